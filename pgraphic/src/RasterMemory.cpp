@@ -1,11 +1,11 @@
 // Memory for image rasters, keeping one large freed raster for reuse.
 #include "src/RasterMemory.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 namespace pg {
@@ -13,16 +13,25 @@ namespace {
 
 // Below this size the system allocator is fast enough on its own.
 constexpr std::size_t kReuseThreshold = std::size_t(1) << 20;
+// A freed raster above this size goes back to the system: keeping it would hold that much memory
+// for an image that may never come.
+constexpr std::size_t kLargestSpare = std::size_t(128) << 20;
+
+std::size_t PageRounded(std::size_t bytes) {
+    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
 
 // Large rasters come straight from the system with their pages mapped in one go, which costs far
 // less than taking a fault on every page when the pixels are first written.
 std::uint8_t* MapLarge(std::size_t bytes) {
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* p =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
 }
 
 void UnmapLarge(std::uint8_t* raster, std::size_t bytes) {
-    if (raster) ::munmap(raster, bytes);
+    if (raster) ::munmap(raster, PageRounded(bytes));
 }
 
 struct TSpare {
@@ -48,6 +57,9 @@ std::uint8_t* AllocateRaster(std::size_t bytes) {
             // Reuse only a block that the new raster fills at least half of.
             if (spare.Raster && spare.Bytes >= bytes && spare.Bytes / 2 <= bytes) {
                 reused = spare.Raster;
+                // The raster is freed with its own size later: the pages past it go back now.
+                const std::size_t kept = PageRounded(bytes);
+                if (PageRounded(spare.Bytes) > kept) ::munmap(reused + kept, PageRounded(spare.Bytes) - kept);
                 spare.Raster = nullptr;
                 spare.Bytes = 0;
             }
@@ -65,6 +77,10 @@ void FreeRaster(std::uint8_t* raster, std::size_t bytes) {
     if (!raster) return;
     if (bytes < kReuseThreshold) {
         std::free(raster);
+        return;
+    }
+    if (bytes > kLargestSpare) {
+        UnmapLarge(raster, bytes);
         return;
     }
     TSpare& spare = Spare();

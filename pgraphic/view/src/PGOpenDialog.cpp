@@ -77,6 +77,9 @@ TPGOpenDialog::TPGOpenDialog(QWidget* Parent)
         layout()->addWidget(panel);
     }
 
+    // Room for the file list beside the panels.
+    resize(sizeHint().expandedTo(QSize(820, 480)));
+
     FTimer.setSingleShot(true);
     FTimer.setInterval(150);
     connect(&FTimer, &QTimer::timeout, this, &TPGOpenDialog::StartPreview);

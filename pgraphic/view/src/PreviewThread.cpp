@@ -49,6 +49,8 @@ void TCreateOpenSaveDialogPaintPGThread::Start(TWorkerThread& Thread) {
         std::unique_ptr<TPixelGraphic> image;
         try {
             image = Work(Thread);
+            // The dialog keeps the image after this job is gone.
+            if (image) image->SetOnProgress({});
         } catch (...) {
             // A file that cannot be read simply has no preview.
             image.reset();

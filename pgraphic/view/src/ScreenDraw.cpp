@@ -2,6 +2,7 @@
 #include "pgraphic/view/ScreenDraw.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pg::view {
 namespace {
@@ -76,8 +77,13 @@ const QImage& TScreenBitmap::Render(TPixelGraphic& Image, QSize Target, const QR
     }
     const int width = Visible.width();
     for (int y = 0; y < Visible.height(); ++y) {
-        const std::uint8_t* source = Image.ScanLine(FRows[std::size_t(y)]);
         auto* out = reinterpret_cast<QRgb*>(FPixels.scanLine(y));
+        // An enlarged picture repeats source rows: the row converted last is copied.
+        if (y > 0 && FRows[std::size_t(y)] == FRows[std::size_t(y) - 1]) {
+            std::memcpy(out, FPixels.constScanLine(y - 1), std::size_t(width) * sizeof(QRgb));
+            continue;
+        }
+        const std::uint8_t* source = Image.ScanLine(FRows[std::size_t(y)]);
         switch (FBits) {
         case 24:
             ConvertRow<24>(source, FColumns.data(), out, width, FColors.data());

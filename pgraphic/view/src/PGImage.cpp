@@ -4,6 +4,7 @@
 #include "pgraphic/view/ProgressClock.h"
 #include "pgraphic/view/ScreenDepth.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -52,6 +53,9 @@ TPGImage::TPGImage(QWidget* Parent)
     viewport()->setBackgroundRole(QPalette::Window);
     FPicBox->resize(0, 0);
     connect(FPicBox, &TPicBox::Clicked, this, &TPGImage::PicBoxClicked);
+    // Another screen may show fewer colours: the paint image is decided again.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::primaryScreenChanged, this, &TPGImage::DisplayChanged);
 }
 
 TPGImage::~TPGImage() {
@@ -97,7 +101,9 @@ void TPGImage::Arrange() {
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     // A box of another size needs another paint image when the stretch mode resamples to it.
-    if (old != arrangement.Box.size() && FSettings.StretchMode != smFast && FPaintImage) MarkOutdated();
+    if (old != arrangement.Box.size() && FSettings.StretchMode != smFast &&
+        (FPaintImage || FWaitingForResult))
+        MarkOutdated();
     viewport()->update();
     FPicBox->update();
 }

@@ -135,10 +135,12 @@ TEST_F(OpenDialogTest, ReadsTheInformationOnlyOnceTheSelectionRests) {
     {
         TPGOpenDialog dialog;
         gInfoCalls = 0;
+        // Moving on within 50 ms; the event loop does not run in between, so no timer can fire
+        // early however slow the machine is.
         dialog.SelectionChanged(a);
-        QTest::qWait(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         dialog.SelectionChanged(b);
-        QTest::qWait(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         dialog.SelectionChanged(c);
         EXPECT_EQ(gInfoCalls, 0);
         EXPECT_FALSE(dialog.InfoValid());
@@ -180,10 +182,9 @@ TEST_F(OpenDialogTest, AnUnreadableFileAfterAReadableOneEmptiesBothPanels) {
     const QString bad = QString::fromStdString(WriteBytes("bad.bmp", "BM this is not a bitmap"));
     TPGOpenDialog dialog;
     dialog.SelectionChanged(good);
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.InfoValid(); }, 5000));
     // The readable file's preview is posted but not yet received when the selection moves on.
     while (dialog.PreviewThreadRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(dialog.InfoValid());
     dialog.SelectionChanged(bad);
     QTest::qWait(400);
     EXPECT_FALSE(dialog.InfoValid());

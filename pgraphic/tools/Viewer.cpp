@@ -17,7 +17,7 @@ namespace pgtool {
 namespace {
 
 // The window's first size: the picture's own, shrunk with its aspect ratio kept to three quarters
-// of the screen, and not so small that the window cannot be handled.
+// of the screen, or enlarged when it would be too small to handle.
 QSize FirstSize(QSize picture) {
     QSize limit(1024, 768);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -25,7 +25,9 @@ QSize FirstSize(QSize picture) {
     QSize size = picture;
     if (size.width() > limit.width() || size.height() > limit.height())
         size = picture.scaled(limit, Qt::KeepAspectRatio);
-    return size.expandedTo(QSize(120, 80));
+    // Small pictures are enlarged by whole factors, so that they keep their shape and pixels stay square.
+    while (!size.isEmpty() && size.width() < 160 && size.height() < 120) size *= 2;
+    return size;
 }
 
 class TViewerWindow : public QWidget {

@@ -137,6 +137,29 @@ TEST_F(PGImageTest, AResultOfAnEarlierPictureIsDropped) {
     EXPECT_EQ(FView.PaintPixelGraphic()->Width(), 32);
 }
 
+TEST_F(PGImageTest, ANonFastStretchModeResamplesToTheBox) {
+    FView.SetStretchMode(smPrecise);
+    auto picture = Gradient24(640, 400);
+    FView.SetPixelGraphic(picture.get());
+    Shot(FView);
+    ASSERT_TRUE(WaitForPaintImage());
+    const TPixelGraphic* painted = FView.PaintPixelGraphic();
+    ASSERT_NE(painted, nullptr);
+    EXPECT_EQ(painted->PixelFormat(), pf24Bit);
+    EXPECT_EQ(QSize(painted->Width(), painted->Height()), QSize(320, 200));
+    const QImage shown = Shot(FView);
+    EXPECT_EQ(shown.pixel(17, 33), Screen(painted->GetPixelColor(17, 33)));
+    EXPECT_EQ(shown.pixel(319, 199), Screen(painted->GetPixelColor(319, 199)));
+
+    // Another box size needs another paint image.
+    FView.resize(160, 100);
+    Shot(FView);
+    ASSERT_TRUE(WaitForPaintImage());
+    ASSERT_NE(FView.PaintPixelGraphic(), nullptr);
+    EXPECT_EQ(QSize(FView.PaintPixelGraphic()->Width(), FView.PaintPixelGraphic()->Height()),
+              QSize(160, 100));
+}
+
 TEST_F(PGImageTest, WithoutThreadThePaintImageIsMadeAtOnce) {
     SetScreenBitsPerPixel(4);
     FView.SetUseThread(false);

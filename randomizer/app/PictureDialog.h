@@ -1,0 +1,20 @@
+// dgOpen: the dialog that picks a background picture among the files the image library can read.
+#pragma once
+
+#include <QStringList>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace zephrix {
+
+inline constexpr const char* kOpenDialogTitle = "Select a background bitmap";
+
+// "Image files" with every registered reader's pattern, one entry per reader, then "All files".
+QStringList PictureFilters();
+
+// Runs the dialog preset with `initialFile`; the chosen file, or nothing when cancelled.
+std::optional<std::string> ExecutePictureDialog(QWidget* parent, const std::string& initialFile);
+
+} // namespace zephrix

@@ -1,0 +1,31 @@
+// fmPreview: covers the screen its owner is on and closes on a click or Escape.
+#include "PreviewWindow.h"
+
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace zephrix {
+
+TfmPreview::TfmPreview(QWidget* owner)
+    : QDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      FImage(new TLogoView(this)) {
+    setObjectName("fmPreview");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FImage);
+    FImage->setObjectName("Image");
+    connect(FImage, &TLogoView::Click, this, &QDialog::accept);
+    // Escape closes the preview as well: QDialog rejects on it.
+}
+
+void TfmPreview::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfmPreview::FormShow() {
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    setGeometry(screen->geometry());
+}
+
+} // namespace zephrix

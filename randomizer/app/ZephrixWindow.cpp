@@ -8,7 +8,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +72,34 @@ protected:
         bevel(outer, colors.color(QPalette::Light), colors.color(QPalette::Dark));
         bevel(outer.adjusted(4, 4, -4, -4), colors.color(QPalette::Dark), colors.color(QPalette::Light));
     }
+};
+
+// A radio group's frame: an etched box whose top runs through the middle of the caption.
+class TRadioGroupFrame : public QWidget {
+public:
+    TRadioGroupFrame(const QString& caption, QWidget* parent) : QWidget(parent), FCaption(caption) {}
+    // Top of the room for the items, below the caption line.
+    int ItemsTop() const { return fontMetrics().height(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics = fontMetrics();
+        const QRect box = rect().adjusted(0, metrics.height() / 2, -1, -1);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(box.adjusted(1, 1, 0, 0));
+        if (FCaption.isEmpty()) return;
+        const QRect title(6, 0, metrics.horizontalAdvance(FCaption) + 4, metrics.height());
+        painter.fillRect(title, palette().window());
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(title, Qt::AlignCenter, FCaption);
+    }
+
+private:
+    QString FCaption;
 };
 
 } // namespace
@@ -226,19 +253,21 @@ QWidget* TZephrixWindow::AddCheckBox(QWidget* page, TCheckBox& box, int left, in
 
 QWidget* TZephrixWindow::AddRadioGroup(QWidget* page, TRadioGroup& group, int left, int top, int width,
                                        int height) {
-    auto* frame = new QGroupBox(Q(group.Caption), page);
+    auto* frame = new TRadioGroupFrame(Q(group.Caption), page);
     Place(frame, left, top, width, height);
     auto* buttons = new QButtonGroup(frame);
     // The items share the room below the caption line evenly, as the classic radio group lays them out.
     const int n = int(group.Items.size());
-    const int step = (height - 17) / n;
+    const int first = frame->ItemsTop();
+    const int step = (height - first - 3) / n;
     for (int i = 0; i < n; ++i) {
         auto* item = new QRadioButton(Q(group.Items[std::size_t(i)]), frame);
         item->setObjectName(Q(group.Name() + "_" + std::to_string(i)));
         const QSize hint = item->sizeHint();
+        const int itemHeight = std::min(hint.height(), step);
         const int x = group.Items[std::size_t(i)].empty() ? (width - hint.width()) / 2 : 8;
-        item->setGeometry(x, 12 + i * step + (step - hint.height()) / 2,
-                          std::min(width - x - 4, hint.width()), hint.height());
+        item->setGeometry(x, first + i * step + (step - itemHeight) / 2,
+                          std::min(width - x - 4, hint.width()), itemHeight);
         buttons->addButton(item, i);
     }
     connect(buttons, &QButtonGroup::idClicked, this,

@@ -8,13 +8,17 @@ namespace zephrix {
 
 TfmPreview::TfmPreview(QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      FImage(new TLogoView(this)) {
+      FImage(new pg::view::TPGImage(this)) {
     setObjectName("fmPreview");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FImage);
     FImage->setObjectName("Image");
-    connect(FImage, &TLogoView::Click, this, &QDialog::accept);
+    FImage->SetBorder(false);
+    FImage->SetStretch(pg::view::sAlways);
+    FImage->SetActionMode(pg::view::amNone);
+    connect(FImage, &pg::view::TPGImage::Clicked, this, &QDialog::accept);
+    connect(FImage, &pg::view::TPGImage::PicBoxClicked, this, &QDialog::accept);
     // Escape closes the preview as well: QDialog rejects on it.
 }
 

@@ -1,7 +1,7 @@
 // fmPreview: a logo over the whole screen, above every other window, until it is clicked.
 #pragma once
 
-#include "LogoView.h"
+#include "pgraphic/view/PGImage.h"
 
 #include <QDialog>
 
@@ -11,14 +11,14 @@ class TfmPreview : public QDialog {
     Q_OBJECT
 public:
     explicit TfmPreview(QWidget* owner);
-    TLogoView* Image() const { return FImage; }
+    pg::view::TPGImage* Image() const { return FImage; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void FormShow();
-    TLogoView* FImage;
+    pg::view::TPGImage* FImage;
 };
 
 } // namespace zephrix

@@ -3,7 +3,7 @@
 
 #include "ColorButton.h"
 #include "FileListWidget.h"
-#include "LogoView.h"
+#include "pgraphic/view/PGImage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -348,12 +348,14 @@ QWidget* TZephrixWindow::AddMemo(QWidget* page, TEdit& memo, int left, int top, 
     });
 }
 
-TLogoView* TZephrixWindow::AddPreview(QWidget* page, TImageView& view, const char* panelName, int left,
-                                      int top) {
+pg::view::TPGImage* TZephrixWindow::AddPreview(QWidget* page, TImageView& view, const char* panelName,
+                                               int left, int top) {
     auto* panel = new TBevelPanel(page);
     panel->setObjectName(panelName);
     Place(panel, left, top, 320 + 2 * TBevelPanel::kInset, 200 + 2 * TBevelPanel::kInset);
-    auto* widget = new TLogoView(panel);
+    auto* widget = new pg::view::TPGImage(panel);
+    widget->SetBorder(false);
+    widget->SetStretch(pg::view::sAlways);
     Place(widget, TBevelPanel::kInset, TBevelPanel::kInset, 320, 200);
     widget->SetPixelGraphic(view.Picture());
     view.OnPictureChange = [widget, &view] { widget->SetPixelGraphic(view.Picture()); };

@@ -10,9 +10,11 @@
 
 class QTabWidget;
 
-namespace zephrix {
+namespace pg::view {
+class TPGImage;
+}
 
-class TLogoView;
+namespace zephrix {
 
 class TZephrixWindow : public QDialog {
     Q_OBJECT
@@ -56,7 +58,7 @@ private:
     QWidget* AddFontList(QWidget* page, TFontList& list, int left, int top, int width, int height);
     QWidget* AddEdit(QWidget* page, TEdit& edit, int left, int top, int width, int height, bool forwards);
     QWidget* AddMemo(QWidget* page, TEdit& memo, int left, int top, int width, int height);
-    TLogoView* AddPreview(QWidget* page, TImageView& view, const char* panelName, int left, int top);
+    pg::view::TPGImage* AddPreview(QWidget* page, TImageView& view, const char* panelName, int left, int top);
 
     TfmZephrix& FForm;
     QTabWidget* FPages;

@@ -2,10 +2,10 @@
 // behaviour driven through real widget clicks and keys.
 #include "ColorButton.h"
 #include "FileListWidget.h"
-#include "LogoView.h"
 #include "PreviewWindow.h"
 #include "QtFormServices.h"
 #include "ZephrixWindow.h"
+#include "pgraphic/view/PGImage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -121,7 +121,9 @@ protected:
         auto* files = Widget<TFileListWidget>("Files");
         QTest::mouseClick(files->viewport(), button, {}, files->visualItemRect(files->item(row)).center());
     }
-    std::string Preview(const char* name) const { return Pixels(Widget<TLogoView>(name)->PixelGraphic()); }
+    std::string Preview(const char* name) const {
+        return Pixels(Widget<pg::view::TPGImage>(name)->PixelGraphic());
+    }
 
     fs::path Root;
     std::shared_ptr<TFirstRandom> Random = std::make_shared<TFirstRandom>();
@@ -191,7 +193,7 @@ std::vector<TControlRow> ControlTable() {
         {"btFirstSelect", "btLastSelect", "QPushButton", 96, 236, 93, 21, "Select", "Select", false},
         {"rgFirst", "rgLast", "QWidget", 224, 18, 33, 209, "||", "||", true},
         {"Panel2", "Panel1", "QWidget", 270, 16, 332, 212, "", "", true},
-        {"ImFirst", "ImLast", "zephrix::TLogoView", 6, 6, 320, 200, "", "", true},
+        {"ImFirst", "ImLast", "pg::view::TPGImage", 6, 6, 320, 200, "", "", true},
         {"Label9", "Label1", "QLabel", 224, 244, -1, -1, "Default Text:", "Default Text:", true},
         {"edFirst", "edLast", "QLineEdit", 296, 240, 313, 22, "", "", true},
         {"cbOnlyFirst", "cbOnlyLast", "QCheckBox", 224, 276, -1, -1,
@@ -341,7 +343,7 @@ TEST_F(MainWindow, CancellingThePictureDialogRepaintsAndABadPictureShowsTheError
     int pictures = 0;
     Form->ImFirst.OnPictureChange = [this, &pictures] {
         ++pictures;
-        Widget<TLogoView>("ImFirst")->SetPixelGraphic(Form->ImFirst.Picture());
+        Widget<pg::view::TPGImage>("ImFirst")->SetPixelGraphic(Form->ImFirst.Picture());
     };
     ClickItem("rgFirstBackground", 2);
     pictures = 0;
@@ -371,7 +373,7 @@ TEST_F(MainWindow, TheSecondGradientColourRepaintsAtOnce) {
     QTest::mouseClick(top->Palette()->findChild<QWidget*>("cell9"), Qt::LeftButton); // red
     EXPECT_FALSE(top->Palette()->isVisible());
     EXPECT_EQ(top->Color(), 0x0000FF);
-    EXPECT_EQ(Widget<TLogoView>("ImLast")->PixelGraphic()->GetPixelColor(0, 0), pg::RGB(255, 0, 0));
+    EXPECT_EQ(Widget<pg::view::TPGImage>("ImLast")->PixelGraphic()->GetPixelColor(0, 0), pg::RGB(255, 0, 0));
 }
 
 TEST_F(MainWindow, SaveLogosShowsSavingDisabledWhileInstalling) {
@@ -430,7 +432,7 @@ TEST_F(MainWindow, PreviewCoversTheScreenAndAClickClosesIt) {
         EXPECT_TRUE(preview->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_TRUE(preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(Pixels(preview->Image()->PixelGraphic()), Pixels(Form->FirstLogo.get()));
-        QTest::mouseClick(preview->Image(), Qt::LeftButton);
+        QTest::mouseClick(&preview->Image()->PicBox(), Qt::LeftButton);
     });
     Click("btPreview1");
     EXPECT_TRUE(seen);

@@ -412,6 +412,19 @@ TEST_F(MainWindow, EnterSavesAndClosesFromAnEditButNotFromTheMemo) {
     EXPECT_FALSE(Window->isVisible());
 }
 
+TEST_F(MainWindow, TheFirstShowingBacksUpTheLogosComingBackFromMinimisedDoesNot) {
+    std::ofstream(Root / "win" / "logow.sys") << "old logo";
+    Open();
+    QTRY_COMPARE(Boxes.size(), std::size_t(1));
+    EXPECT_EQ(Boxes[0].Text, "A Backup of your existing logow.sys has been done");
+    fs::remove(Root / "prog" / "logow.sys");
+    Window->showMinimized();
+    Window->showNormal();
+    QTest::qWait(50);
+    EXPECT_EQ(Boxes.size(), 1u);
+    EXPECT_FALSE(fs::exists(Root / "prog" / "logow.sys"));
+}
+
 TEST_F(MainWindow, HelpAndAboutOpenTheShippedPage) {
     Open();
     Click("btHelp");

@@ -75,6 +75,8 @@ void TColorButtonWidget::SetColor(TColor color) {
 }
 
 void TColorButtonWidget::DropDown() {
+    // A popup is a window of its own and does not take the dialog's font by itself.
+    FPalette->setFont(font());
     FPalette->adjustSize();
     FPalette->move(mapToGlobal(QPoint(0, height())));
     FPalette->show();

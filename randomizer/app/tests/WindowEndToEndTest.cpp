@@ -130,6 +130,10 @@ protected:
 
     // The main window's rectangle on the screen once it is shown.
     std::optional<QRect> FindWindow(std::chrono::milliseconds limit) {
+        return FindWindow(zephrix::kWindowCaption, limit);
+    }
+    // The rectangle of the shown window with that caption.
+    std::optional<QRect> FindWindow(const std::string& caption, std::chrono::milliseconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until) {
             Window root = 0, parent = 0, *children = nullptr;
@@ -140,8 +144,8 @@ protected:
                     char* name = nullptr;
                     XWindowAttributes a{};
                     if (XFetchName(FDisplay, children[i], &name) && name) {
-                        if (std::string(name) == zephrix::kWindowCaption &&
-                            XGetWindowAttributes(FDisplay, children[i], &a) && a.map_state == IsViewable)
+                        if (std::string(name) == caption && XGetWindowAttributes(FDisplay, children[i], &a) &&
+                            a.map_state == IsViewable)
                             found = QRect(a.x, a.y, a.width, a.height);
                         XFree(name);
                     }
@@ -213,6 +217,19 @@ TEST_F(WindowEndToEnd, WindowShowsTheLogosPreviewsFullScreenAndEnterSaves) {
     Xdotool({"key", "Return"});
     EXPECT_EQ(program.WaitExit(20s), std::optional<int>(0));
     EXPECT_TRUE(fs::exists(FDir / "app" / "zephrix.INI"));
+}
+
+TEST_F(WindowEndToEnd, AFailedAutomaticRunShowsTheErrorBoxThenTheWindow) {
+    std::ofstream(FDir / "junk.bmp") << "not a picture";
+    std::ofstream(FDir / "app" / "zephrix.INI")
+        << "[First Logo]\nBackground=2\nBitmap=" << (FDir / "junk.bmp").string() << "\n";
+    TChild program({(FDir / "app" / "zephrix").string(), "/AUTO"}, Environment());
+    ASSERT_TRUE(FindWindow("Logo Randomizer", 20s)) << "the application's error box";
+    EXPECT_FALSE(FindWindow(0ms)) << "the window waits for the box";
+    Xdotool({"key", "Return"});
+    EXPECT_TRUE(FindWindow(20s)) << "then the window opens for the user";
+    EXPECT_FALSE(program.WaitExit(0ms));
+    EXPECT_FALSE(fs::exists(FDir / "win" / "logow.sys")) << "nothing was installed";
 }
 
 } // namespace

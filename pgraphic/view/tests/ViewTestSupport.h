@@ -6,6 +6,12 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <ostream>
+
+// Readable failure messages for Qt's strings.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace pg::view::test {
 

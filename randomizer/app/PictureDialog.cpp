@@ -1,37 +1,18 @@
-// dgOpen: the file dialog with the filter built from the registered readers each time it opens.
+// dgOpen: the image library's open dialog with its filter from the registered readers and a fast
+// preview.
 #include "PictureDialog.h"
 
-#include "pgraphic/FileFormat.h"
-
-#include <QFileDialog>
-#include <algorithm>
+#include "pgraphic/view/PGOpenDialog.h"
 
 namespace zephrix {
 
-QStringList PictureFilters() {
-    std::vector<const pg::TFileFormatReader*> readers;
-    for (const auto& reader : pg::FileFormatReaders()) readers.push_back(reader.get());
-    std::stable_sort(readers.begin(), readers.end(),
-                     [](const auto* a, const auto* b) { return a->Extension < b->Extension; });
-    QStringList all, filters;
-    for (const auto* reader : readers) {
-        const QString extension = QString::fromStdString(reader->Extension).toLower();
-        all << "*." + extension;
-        filters << QString("%1 - %2 (*.%3)")
-                       .arg(extension.toUpper(), QString::fromStdString(reader->Description), extension);
-    }
-    filters.prepend("Image files (" + all.join(' ') + ")");
-    filters << "All files (*)";
-    return filters;
-}
-
 std::optional<std::string> ExecutePictureDialog(QWidget* parent, const std::string& initialFile) {
-    QFileDialog dialog(parent, kOpenDialogTitle);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(PictureFilters());
-    if (!initialFile.empty()) dialog.selectFile(QString::fromStdString(initialFile));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    pg::view::TPGOpenDialog dgOpen(parent);
+    dgOpen.setWindowTitle(kOpenDialogTitle);
+    dgOpen.SetStretchMode(pg::smFast);
+    if (!initialFile.empty()) dgOpen.selectFile(QString::fromStdString(initialFile));
+    if (!dgOpen.Execute()) return std::nullopt;
+    return dgOpen.FileName().toStdString();
 }
 
 } // namespace zephrix

@@ -1,7 +1,7 @@
-// dgOpen: the dialog that picks a background picture among the files the image library can read.
+// dgOpen: the dialog that picks a background picture, with a preview, among the files the image
+// library can read.
 #pragma once
 
-#include <QStringList>
 #include <optional>
 #include <string>
 
@@ -10,9 +10,6 @@ class QWidget;
 namespace zephrix {
 
 inline constexpr const char* kOpenDialogTitle = "Select a background bitmap";
-
-// "Image files" with every registered reader's pattern, one entry per reader, then "All files".
-QStringList PictureFilters();
 
 // Runs the dialog preset with `initialFile`; the chosen file, or nothing when cancelled.
 std::optional<std::string> ExecutePictureDialog(QWidget* parent, const std::string& initialFile);

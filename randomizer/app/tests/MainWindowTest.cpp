@@ -6,6 +6,7 @@
 #include "QtFormServices.h"
 #include "ZephrixWindow.h"
 #include "pgraphic/view/PGImage.h"
+#include "pgraphic/view/PGOpenDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -90,10 +91,11 @@ protected:
             return std::vector<std::string>{"Arial", "Courier New", "DejaVu Sans"};
         };
         services.Random = Random;
-        services.OpenPicture = [this](const std::string&) {
-            ++PictureDialogs;
-            return PictureDialogAnswer;
-        };
+        if (!RealPictureDialog)
+            services.OpenPicture = [this](const std::string&) {
+                ++PictureDialogs;
+                return PictureDialogAnswer;
+            };
         services.OpenDocument = [this](const std::string& target) { Documents.push_back(target); };
         Form = std::make_unique<TfmZephrix>(std::move(services));
         Form->FormCreate({});
@@ -134,6 +136,7 @@ protected:
     platform::TScopedMessageBoxHandler Recorder;
     std::optional<std::string> PictureDialogAnswer;
     int PictureDialogs = 0;
+    bool RealPictureDialog = false;
     std::vector<std::string> Documents;
 };
 
@@ -360,6 +363,32 @@ TEST_F(MainWindow, CancellingThePictureDialogRepaintsAndABadPictureShowsTheError
     EXPECT_TRUE(Window->isVisible());
     ClickItem("rgFirstBackground", 0);
     EXPECT_FALSE(Widget("bcFirstSingleColor")->isHidden()) << "the window goes on working";
+}
+
+TEST_F(MainWindow, ThePictureDialogStartsAtTheCurrentPictureAndCancelKeepsIt) {
+    RealPictureDialog = true;
+    Open();
+    const std::string picture = (Root / "prog" / "back.bmp").string();
+    pg::TPixelGraphic back;
+    back.SetSize(8, 8, pg::pf24Bit);
+    back.SaveToFile(picture);
+    Form->FirstBitmap = picture;
+    ShowPage(1);
+    ClickItem("rgFirstBackground", 2);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<pg::view::TPGOpenDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle(), "Select a background bitmap");
+        EXPECT_EQ(dialog->StretchMode(), pg::smFast);
+        EXPECT_TRUE(dialog->UseDefaultFilter());
+        EXPECT_EQ(dialog->FileName().toStdString(), picture);
+        dialog->reject();
+    });
+    Click("btFirstSelect");
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Form->FirstBitmap, picture);
 }
 
 TEST_F(MainWindow, TheSecondGradientColourRepaintsAtOnce) {

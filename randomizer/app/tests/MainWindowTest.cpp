@@ -339,6 +339,32 @@ TEST_F(MainWindow, EffectAndBackgroundChoicesShowTheirColourButtons) {
     EXPECT_FALSE(Widget("btFirstSelect")->isHidden());
 }
 
+TEST_F(MainWindow, ChangesOnTheLogoPagesRecomposeTheirLogosAtOnce) {
+    Open();
+    struct TCase {
+        int Page;
+        std::function<void()> Change;
+        bool First, Last; // which previews change
+    };
+    const std::vector<TCase> cases = {
+        {2, [&] { ClickItem("rgLast", 0); }, false, true},
+        {1, [&] { Click("cbBoldFirst"); }, true, false},
+        {2, [&] { QTest::keyClick(Widget("seLast"), Qt::Key_Up); }, false, true},
+        // The default texts are in use: each keystroke puts the new text on the logo at once.
+        {1, [&] { QTest::keyClicks(Widget("edFirst"), "!"); }, true, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        ShowPage(cases[i].Page);
+        const std::string first = Preview("ImFirst"), last = Preview("ImLast");
+        cases[i].Change();
+        EXPECT_EQ(Preview("ImFirst") != first, cases[i].First);
+        EXPECT_EQ(Preview("ImLast") != last, cases[i].Last);
+    }
+    EXPECT_EQ(Form->seLast.Value(), 19);
+    EXPECT_EQ(Form->FirstText.back(), '!');
+}
+
 TEST_F(MainWindow, CancellingThePictureDialogRepaintsAndABadPictureShowsTheErrorBox) {
     Open();
     ShowPage(1);
@@ -418,6 +444,10 @@ TEST_F(MainWindow, SaveLogosShowsSavingDisabledWhileInstalling) {
     };
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_FALSE(Boxes.empty());
+    ASSERT_TRUE(Boxes[0].Position);
+    EXPECT_EQ(QPoint(Boxes[0].Position->X, Boxes[0].Position->Y),
+              Window->frameGeometry().topLeft() + QPoint(100, 80))
+        << "the window's boxes sit at its left + 100, top + 80";
     EXPECT_EQ(captionMeanwhile, "Saving ...");
     EXPECT_FALSE(enabledMeanwhile);
     EXPECT_EQ(button->text(), "Save Logos");
@@ -478,6 +508,11 @@ TEST_F(MainWindow, PreviewCoversTheScreenAndAClickClosesIt) {
     });
     Click("btPreview1");
     EXPECT_TRUE(seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Escape closes it as well.
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    Click("btPreview1");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -429,6 +430,28 @@ TEST_F(MainWindow, TheSecondGradientColourRepaintsAtOnce) {
     EXPECT_FALSE(top->Palette()->isVisible());
     EXPECT_EQ(top->Color(), 0x0000FF);
     EXPECT_EQ(Widget<pg::view::TPGImage>("ImLast")->PixelGraphic()->GetPixelColor(0, 0), pg::RGB(255, 0, 0));
+}
+
+TEST_F(MainWindow, ColourButtonsShowSystemColoursAndOtherOpensTheColourDialog) {
+    Open();
+    ShowPage(1);
+    auto* button = Widget<TColorButtonWidget>("bcFirstFontColor");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button->Palette()->findChild<QWidget*>("cell16"), Qt::LeftButton); // button face
+    EXPECT_EQ(Form->bcFirstFontColor.Color(), TColor(0x8000000F));
+    const QImage face = button->grab().toImage();
+    EXPECT_EQ(QColor(face.pixel(button->width() / 3, button->height() / 2)), QColor(192, 192, 192))
+        << "a system colour shows through the colour it stands for";
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(QColor(1, 2, 3));
+        dialog->accept();
+    });
+    QTest::mouseClick(button->Palette()->findChild<QWidget*>("Other"), Qt::LeftButton);
+    EXPECT_EQ(Form->bcFirstFontColor.Color(), 0x030201);
 }
 
 TEST_F(MainWindow, SaveLogosShowsSavingDisabledWhileInstalling) {

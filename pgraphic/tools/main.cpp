@@ -6,15 +6,15 @@
 #include "pgraphic/Messages.h"
 #include "pgraphic/OptimizedPalette.h"
 #include "pgraphic/PixelGraphic.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Stream.h"
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace pgtool {
 namespace {
-
-constexpr const char* kVersion = "pgraphic 0.1.0";
 
 void PrintInfo(const TInfoCommand& command) {
     pg::TPGImageInfo info;
@@ -88,7 +88,9 @@ int Run(const TCommand& command) {
         void operator()(const TViewCommand&) const {}
         void operator()(const TFormatsCommand&) const { ListFormats(); }
         void operator()(const THelpCommand&) const { std::fputs(kUsage, stdout); }
-        void operator()(const TVersionCommand&) const { std::puts(kVersion); }
+        void operator()(const TVersionCommand&) const {
+            std::printf("pgraphic %s\n", std::string(platform::ProjectVersion()).c_str());
+        }
     } visitor;
     std::visit(visitor, command);
     return 0;

@@ -69,10 +69,11 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${ZX_DOC_FOLDER})
 set(pages ${CMAKE_BINARY_DIR}/changelog.gz)
 foreach(page zephrix.1 pgraphic.1 frolicade.6)
-    set(source ${PROJECT_SOURCE_DIR}/doc/man/${page})
-    set(compressed ${CMAKE_BINARY_DIR}/man/${page}.gz)
+    # The page's header carries the project's version.
+    set(source ${CMAKE_BINARY_DIR}/man/${page})
+    configure_file(${PROJECT_SOURCE_DIR}/doc/man/${page} ${source} @ONLY)
+    set(compressed ${source}.gz)
     add_custom_command(OUTPUT ${compressed}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
         COMMAND ${ZX_GZIP} -9 -n -c ${source} > ${compressed}
         DEPENDS ${source}
         COMMENT "Compressing the manual page ${page}")

@@ -233,10 +233,11 @@ int FromFileScale(int value, int bitDepth) {
     return value * 255 / max;
 }
 
-// The caller's background colour in the file's sample scale, which is what the codec composes with.
+// The caller's background colour in the sample scale the codec composes with: the file's own,
+// except that palette entries are always 8-bit and 16-bit files are composed after the samples are
+// cut to 8 bits (the codec widens the background itself).
 png_color_16 CallerBackground(TRGB color, int bitDepth, int colorType) {
-    // Palette entries are 8-bit colours whatever the file's index depth.
-    const int depth = colorType == PNG_COLOR_TYPE_PALETTE ? 8 : bitDepth;
+    const int depth = colorType == PNG_COLOR_TYPE_PALETTE || bitDepth == 16 ? 8 : bitDepth;
     const int r = GetRValue(color);
     const int g = GetGValue(color);
     const int b = GetBValue(color);
@@ -245,6 +246,15 @@ png_color_16 CallerBackground(TRGB color, int bitDepth, int colorType) {
     background.green = ToFileScale(g, depth);
     background.blue = ToFileScale(b, depth);
     background.gray = ToFileScale((r + g + b) / 3, depth);
+    return background;
+}
+
+// A 16-bit file's background as the codec wants it when the samples are cut to 8 bits.
+png_color_16 EightBit(png_color_16 background) {
+    background.red = png_uint_16(background.red >> 8);
+    background.green = png_uint_16(background.green >> 8);
+    background.blue = png_uint_16(background.blue >> 8);
+    background.gray = png_uint_16(background.gray >> 8);
     return background;
 }
 
@@ -354,13 +364,15 @@ void TPNGFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphi
 
     if (channels < 3 && colorType != PNG_COLOR_TYPE_PALETTE) Graphic.SetPaletteIdent(GrayPaletteOf(bitDepth));
 
+    std::optional<TRGB> fileBackgroundColor;
     if (png_get_valid(png, info, PNG_INFO_tRNS) || (colorType & PNG_COLOR_MASK_ALPHA)) {
         codec.Compose = true;
         png_color_16p fileBackground = nullptr;
         if (PGPNGUseFileBackground && png_get_bKGD(png, info, &fileBackground) && fileBackground) {
             codec.Background = *fileBackground;
+            if (bitDepth == 16) codec.Background = EightBit(codec.Background);
             codec.BackgroundGammaCode = PNG_BACKGROUND_GAMMA_FILE;
-            Graphic.SetBackGroundColor(FileBackgroundColor(*fileBackground, bitDepth, colorType));
+            fileBackgroundColor = FileBackgroundColor(*fileBackground, bitDepth, colorType);
         } else {
             codec.Background = CallerBackground(Graphic.BackGroundColor(), bitDepth, colorType);
             codec.BackgroundGammaCode = PNG_BACKGROUND_GAMMA_SCREEN;
@@ -394,6 +406,8 @@ void TPNGFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphi
     }
 
     Graphic.SetSize(std::int32_t(width), std::int32_t(height), format);
+    // Set once the palette is in place: a palette image keeps its background as an index.
+    if (fileBackgroundColor) Graphic.SetBackGroundColor(*fileBackgroundColor);
     // A transformation that left wider rows than the image's would write past them.
     if (Graphic.Height() > 0 && png_get_rowbytes(png, info) > std::size_t(Graphic.BytesPerRow()))
         Fail(PGMessage(msg::NotSupportedSubformat));

@@ -202,6 +202,10 @@ private:
             png_set_user_limits(c.Png, kMaxDimension, kMaxDimension);
             png_set_chunk_malloc_max(c.Png, kMaxChunkBytes);
             png_set_chunk_cache_max(c.Png, kMaxAncillaryChunks);
+            // Chunks of any length that the reader has no use for are skipped unread: libpng
+            // would otherwise allocate their declared length, whatever the chunk size limit says.
+            static const png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0sCAL\0pCAL\0sRGB\0sTER";
+            png_set_keep_unknown_chunks(c.Png, PNG_HANDLE_CHUNK_NEVER, kUnused, int(sizeof kUnused / 5));
         });
     }
     void Destroy() {

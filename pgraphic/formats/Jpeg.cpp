@@ -28,6 +28,10 @@ constexpr std::size_t kDestinationBufferSize = 65536;
 // Whole-image buffers of progressive and multi-scan files come out of this budget; a file that
 // would need more fails instead of allocating it.
 constexpr long kCodecMemory = 256L << 20;
+// Every scan of a progressive file passes over the whole image, and a scan can take a few bytes:
+// a small file with very many scans would keep the codec busy for minutes. Real files have a few
+// dozen at most.
+constexpr int kMaxScans = 256;
 
 [[noreturn]] void Fail(const std::string& text) {
     throw EPGJPGFileFormatReaderWriter("JPG: " + text);
@@ -39,6 +43,7 @@ struct TJpegSession {
     std::jmp_buf Jump{};
     char Message[JMSG_LENGTH_MAX] = {};
     int MessageCode = 0;
+    bool TooManyScans = false;
     TPGWarningAction WarningAction = pgwaRaise;
     std::optional<std::string> WarningFailure;
     std::exception_ptr StreamFailure;
@@ -46,6 +51,7 @@ struct TJpegSession {
     [[noreturn]] void Throw() const {
         if (StreamFailure) std::rethrow_exception(StreamFailure);
         if (WarningFailure) throw EPGJPGFileFormatReaderWriter(*WarningFailure);
+        if (TooManyScans) Fail(PGMessage(msg::OutOfRange, "Scan count"));
         // jpeg_create_* reports a codec of another release through these two errors.
         if (MessageCode == JERR_BAD_LIB_VERSION || MessageCode == JERR_BAD_STRUCT_SIZE)
             Fail("Invalid library version");
@@ -85,6 +91,12 @@ void OutputMessage(j_common_ptr info) {
     char text[JMSG_LENGTH_MAX];
     info->err->format_message(info, text);
     if (!AcceptWarning(session, text)) std::longjmp(session.Jump, 1);
+}
+
+void MonitorScans(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxScans) return;
+    SessionOf(info).TooManyScans = true;
+    std::longjmp(SessionOf(info).Jump, 1);
 }
 
 void InstallErrorHandler(TJpegSession& session, jpeg_common_struct& info) {
@@ -190,6 +202,8 @@ public:
         InstallErrorHandler(FSession, *reinterpret_cast<jpeg_common_struct*>(&FInfo));
         Run([](void* info) { jpeg_create_decompress(static_cast<j_decompress_ptr>(info)); });
         FInfo.mem->max_memory_to_use = kCodecMemory;
+        FProgress.progress_monitor = MonitorScans;
+        FInfo.progress = &FProgress;
         FSource.Public = {};
         FSource.Public.init_source = NoSourceAction;
         FSource.Public.fill_input_buffer = FillInputBuffer;
@@ -236,6 +250,7 @@ private:
     TJpegSession FSession;
     jpeg_decompress_struct FInfo{};
     TStreamSource FSource;
+    jpeg_progress_mgr FProgress{};
     JSAMPROW FRow = nullptr;
     JDIMENSION FRowsRead = 0;
 };

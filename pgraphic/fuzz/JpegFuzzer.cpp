@@ -16,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         platform::TMemoryStream stream(data, size);
         pg::TPixelGraphic image;
+        // The rows of a huge image declared by a few bytes cost time, not coverage: the codec
+        // decodes them from nothing. Reading stops after a few million pixels.
+        image.SetOnProgress([](pg::TPixelGraphic& g, int step, int, bool& abort) {
+            abort = std::int64_t(step) * g.Width() > 4'000'000;
+        });
         reader.Read(stream, image, 0);
     } catch (const std::exception&) {
     }

@@ -34,7 +34,18 @@ std::uint8_t FixtureGray(int x, int y) {
 struct TFixture {
     J_COLOR_SPACE Space = JCS_RGB;
     bool Progressive = false;
+    bool ManyScans = false; // grey only: every coefficient in five scans of its own
 };
+
+// 1 + 63 x 5 = 316 scans: one for the DC coefficients, then each AC coefficient bit by bit.
+std::vector<jpeg_scan_info> ManyScansScript() {
+    std::vector<jpeg_scan_info> scans{{1, {0}, 0, 0, 0, 0}};
+    for (int k = 1; k < 64; ++k) {
+        scans.push_back({1, {0}, k, k, 0, 4});
+        for (int al = 3; al >= 0; --al) scans.push_back({1, {0}, k, k, al + 1, al});
+    }
+    return scans;
+}
 
 // A JPEG file of the fixture picture made with the codec's own compressor.
 std::vector<std::uint8_t> MakeJpeg(TFixture fixture) {
@@ -52,6 +63,11 @@ std::vector<std::uint8_t> MakeJpeg(TFixture fixture) {
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
     if (fixture.Progressive) jpeg_simple_progression(&info);
+    const auto script = ManyScansScript();
+    if (fixture.ManyScans) {
+        info.scan_info = script.data();
+        info.num_scans = int(script.size());
+    }
     jpeg_start_compress(&info, TRUE);
     std::vector<std::uint8_t> row(std::size_t(kWidth * info.input_components));
     while (info.next_scanline < info.image_height) {
@@ -223,6 +239,10 @@ TEST(Jpeg, HugeDeclaredImagesFailBeforeTheCodecAllocatesForThem) {
     const std::string failure =
         ReadFailure(WithDeclaredSize(MakeJpeg({JCS_GRAYSCALE, true}), 30000, 30000), pgwaIgnore);
     EXPECT_TRUE(failure.starts_with("JPG: ")) << failure;
+}
+
+TEST(Jpeg, AFileWithHundredsOfScansIsRefused) {
+    EXPECT_EQ(ReadFailure(MakeJpeg({JCS_GRAYSCALE, false, true})), "JPG: Scan count out of range");
 }
 
 TEST(Jpeg, ATruncatedFileWarnsAsTheImageSays) {

@@ -3,6 +3,7 @@
 // gamma files are corrected or left alone as asked, and every broken file fails with a message.
 #include "formats/Png.h"
 #include "pgraphic/Exceptions.h"
+#include "pgraphic/FileFormat.h"
 #include "pgraphic/PixelGraphic.h"
 #include "platform/Stream.h"
 
@@ -170,6 +171,68 @@ TEST_F(PngSuite, GammaFilesAreCorrectedOnlyWhenAsked) {
             EXPECT_EQ(bad, 0) << name << (correct ? " corrected" : " uncorrected");
         }
     }
+}
+
+TEST_F(PngSuite, GetInfoDescribesTheFile) {
+    struct {
+        const char* Name;
+        const char* SubFormat;
+        const char* Details;
+        const char* Colors;
+        int Bits;
+    } const cases[] = {
+        {"basn3p04", "palette", "(gama, sbit, plte)", "16", 4},
+        {"basi6a16", "RGB, alpha, interlaced", "(gama)", "?", 64},
+        {"basn0g16", "GrayScale", "(gama)", "64K?", 16},
+        {"basn2c08", "RGB", "(gama)", "16.7M", 24},
+        {"basn4a08", "GrayScale, alpha", "(gama)", "64K?", 16},
+        {"tbbn3p08", "palette", "(gama, plte, trns, bkgd)", "256", 8},
+        {"ccwn2c08", "RGB", "(gama, chrm)", "16.7M", 24},
+        {"z00n2c08", "RGB", "", "16.7M", 24},
+    };
+    for (const auto& c : cases) {
+        TPGImageInfo info;
+        ASSERT_TRUE(GetImageInfo((kSuite / (std::string(c.Name) + ".png")).string(), 0, info)) << c.Name;
+        EXPECT_EQ(info.Description, "Portable Network Graphics");
+        EXPECT_EQ(info.SubFormat, c.SubFormat) << c.Name;
+        EXPECT_EQ(info.Details, c.Details) << c.Name;
+        EXPECT_EQ(info.Colors, c.Colors) << c.Name;
+        EXPECT_EQ(info.BitsPerPixel, c.Bits) << c.Name;
+        EXPECT_EQ(info.Width, 32);
+        EXPECT_EQ(info.ImageCount, 1);
+    }
+}
+
+TEST_F(PngSuite, TwoBitFilesAreWidenedToFourBitsEvenWhenAborted) {
+    GammaCorrection = false;
+    TPixelGraphic plain;
+    plain.LoadFromFile((kSuite / "basn0g02.png").string());
+    EXPECT_EQ(plain.PixelFormat(), pf4Bit);
+    EXPECT_EQ(plain.PaletteIdent(), pGray4);
+    TPixelGraphic palette;
+    palette.LoadFromFile((kSuite / "basn3p02.png").string());
+    EXPECT_EQ(palette.PixelFormat(), pf4Bit);
+    EXPECT_EQ(palette.PaletteCount(), 4);
+
+    // The interlaced file reports all seven passes; an abort halfway keeps every index in range.
+    std::vector<int> maxima;
+    TPixelGraphic g;
+    g.SetOnProgress([&](TPixelGraphic&, int step, int max, bool& abort) {
+        maxima.push_back(max);
+        abort = step == 100;
+    });
+    ASSERT_NO_THROW(g.LoadFromFile((kSuite / "basi0g02.png").string()));
+    EXPECT_EQ(maxima.size(), 101u);
+    EXPECT_EQ(maxima.front(), 7 * 32);
+    EXPECT_EQ(g.PixelFormat(), pf4Bit);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_LE(g.GetPixel(x, y), 3u) << x << "," << y;
+
+    // Read to the end, the interlaced file gives the plain file's pixels.
+    TPixelGraphic whole;
+    whole.LoadFromFile((kSuite / "basi0g02.png").string());
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(whole.GetPixel(x, y), plain.GetPixel(x, y)) << x << "," << y;
 }
 
 TEST_F(PngSuite, BrokenFilesFailWithAPngMessage) {

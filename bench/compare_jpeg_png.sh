@@ -23,15 +23,18 @@ done
 
 run() { # name, then one command per peer
     local name=$1; shift
-    hyperfine --warmup 2 --min-runs 10 --style basic --export-json "$name.json" "$@" >/dev/null
+    hyperfine -N --warmup 2 --min-runs 10 --style basic --export-json "$name.json" "$@" >/dev/null
     python3 - "$name" <<'PY'
 import json, sys
 name = sys.argv[1]
 results = json.load(open(name + '.json'))['results']
+# Wall time, and the processor time (user + system) that a busy machine disturbs less.
 ours = results[0]['mean']
-print(f'{name}:')
+ours_cpu = results[0]['user'] + results[0]['system']
+print(f'{name}:                 wall            cpu')
 for r in results:
-    print(f'  {r["mean"] * 1000:9.1f} ms  x{r["mean"] / ours:6.2f}  {r["command"]}')
+    cpu = r['user'] + r['system']
+    print(f'  {r["mean"] * 1000:9.1f} ms x{r["mean"] / ours:5.2f}  {cpu * 1000:9.1f} ms x{cpu / ours_cpu:5.2f}  {r["command"]}')
 PY
 }
 

@@ -112,6 +112,7 @@ struct TStreamSource {
     jpeg_source_mgr Public; // first, so the codec's pointer is also ours
     platform::TStream* Stream;
     bool StartOfFile;
+    bool Exhausted; // the buffer holds an inserted end marker
     JOCTET Buffer[kSourceBufferSize];
 };
 
@@ -136,6 +137,7 @@ boolean FillInputBuffer(j_decompress_ptr info) {
         source.Buffer[0] = 0xFF;
         source.Buffer[1] = JPEG_EOI;
         got = 2;
+        source.Exhausted = true;
     }
     source.Public.next_input_byte = source.Buffer;
     source.Public.bytes_in_buffer = got;
@@ -149,6 +151,9 @@ void SkipInputData(j_decompress_ptr info, long count) {
     while (count > long(source.bytes_in_buffer)) {
         count -= long(source.bytes_in_buffer);
         FillInputBuffer(info);
+        // Past the end the skip is over: the decoder meets the end marker next, instead of a
+        // warning and a new marker for every two bytes of a skip that can be 64 KB long.
+        if (reinterpret_cast<TStreamSource*>(info->src)->Exhausted) return;
     }
     source.next_input_byte += count;
     source.bytes_in_buffer -= std::size_t(count);
@@ -212,6 +217,7 @@ public:
         FSource.Public.term_source = NoSourceAction;
         FSource.Stream = &stream;
         FSource.StartOfFile = true;
+        FSource.Exhausted = false;
         FInfo.src = &FSource.Public;
     }
     ~TJpegDecoder() { jpeg_destroy_decompress(&FInfo); }

@@ -13,21 +13,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Warning boxes take their default answer without printing.
     static const platform::TScopedMessageBoxHandler quiet(platform::DefaultAnswer);
     pg::TJPGFileFormatReader reader;
+    pg::TPGImageInfo info;
+    try {
+        platform::TMemoryStream stream(data, size);
+        reader.GetInfo(stream, 0, info);
+    } catch (const std::exception&) {
+    }
+    // A few bytes can declare an image of a gigabyte, which the codec then decodes from nothing:
+    // that costs time, not coverage. The size checks that guard such images have tests of their own.
+    if (std::int64_t(info.Width) * info.Height > 1'000'000) return 0;
     try {
         platform::TMemoryStream stream(data, size);
         pg::TPixelGraphic image;
-        // The rows of a huge image declared by a few bytes cost time, not coverage: the codec
-        // decodes them from nothing. Reading stops after a few million pixels.
-        image.SetOnProgress([](pg::TPixelGraphic& g, int step, int, bool& abort) {
-            abort = std::int64_t(step) * g.Width() > 4'000'000;
-        });
         reader.Read(stream, image, 0);
-    } catch (const std::exception&) {
-    }
-    try {
-        platform::TMemoryStream stream(data, size);
-        pg::TPGImageInfo info;
-        reader.GetInfo(stream, 0, info);
     } catch (const std::exception&) {
     }
     return 0;

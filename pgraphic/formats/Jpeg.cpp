@@ -30,8 +30,10 @@ constexpr std::size_t kDestinationBufferSize = 65536;
 constexpr long kCodecMemory = 256L << 20;
 // Every scan of a progressive file passes over the whole image, and a scan can take a few bytes:
 // a small file with very many scans would keep the codec busy for minutes. Real files have a few
-// dozen at most.
+// dozen scans at most, and even the largest image the codec memory above allows gets thirty passes
+// over all its blocks.
 constexpr int kMaxScans = 256;
+constexpr std::int64_t kMaxBlockPasses = std::int64_t(1) << 26;
 
 [[noreturn]] void Fail(const std::string& text) {
     throw EPGJPGFileFormatReaderWriter("JPG: " + text);
@@ -93,10 +95,14 @@ void OutputMessage(j_common_ptr info) {
     if (!AcceptWarning(session, text)) std::longjmp(session.Jump, 1);
 }
 
-void MonitorScans(j_common_ptr info) {
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxScans) return;
-    SessionOf(info).TooManyScans = true;
-    std::longjmp(SessionOf(info).Jump, 1);
+void MonitorScans(j_common_ptr common) {
+    const auto info = reinterpret_cast<j_decompress_ptr>(common);
+    std::int64_t blocks = 0;
+    for (int c = 0; c < info->num_components; ++c)
+        blocks += std::int64_t(info->comp_info[c].width_in_blocks) * info->comp_info[c].height_in_blocks;
+    if (info->input_scan_number <= kMaxScans && info->input_scan_number * blocks <= kMaxBlockPasses) return;
+    SessionOf(common).TooManyScans = true;
+    std::longjmp(SessionOf(common).Jump, 1);
 }
 
 void InstallErrorHandler(TJpegSession& session, jpeg_common_struct& info) {

@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         platform::TMemoryStream stream(data, size);
         pg::TPixelGraphic image;
+        // The same for a file whose header only the reader, which goes on after warnings, accepts.
+        image.SetOnProgress([](pg::TPixelGraphic& g, int step, int, bool& abort) {
+            abort = std::int64_t(step) * g.Width() > 1'000'000;
+        });
         reader.Read(stream, image, 0);
     } catch (const std::exception&) {
     }

@@ -28,9 +28,6 @@ void TQtSaverHost::ShowConfiguration(const std::string&) {
 void TQtSaverHost::LoadPreview(const std::string&) {
     NotInThisBuild("preview mode");
 }
-void TQtSaverHost::ChangePassword(const std::string&) {
-    NotInThisBuild("password change");
-}
 
 int TQtSaverHost::ScreenWidthPx() {
     return QGuiApplication::primaryScreen()->geometry().width();

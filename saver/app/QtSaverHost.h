@@ -14,7 +14,6 @@ public:
     bool FindWindowByCaption(const std::string& caption) override;
     void ShowConfiguration(const std::string& commandLine) override;
     void LoadPreview(const std::string& commandLine) override;
-    void ChangePassword(const std::string& commandLine) override;
     int ScreenWidthPx() override;
     int ScreenHeightPx() override;
     TRandomSource& Random() override { return FRandom; }
@@ -23,6 +22,7 @@ public:
     TWindowImageSource& Screen() override { return Desktop(); }
     TWindowHandle ScreenSaveWindow() override;
     TPasswordVerifier& PasswordVerifier() override { return FVerifier; }
+    TPasswordChanger& PasswordChanger() override { return FChanger; }
     [[noreturn]] void EndProgram() override;
 
     // The saver window, once saver mode has loaded it.
@@ -43,6 +43,7 @@ private:
     TClockSeededRandom FRandom;
     TSystemClock FClock;
     TSystemPasswordVerifier FVerifier;
+    TSystemPasswordChanger FChanger;
 };
 
 } // namespace saver::app

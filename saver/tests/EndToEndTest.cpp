@@ -96,6 +96,7 @@ protected:
         FDir = fs::temp_directory_path() / ("frolicade-e2e-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(FDir / "config");
+        fs::permissions(FDir, fs::perms::owner_all); // it is the programs' runtime folder too
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         // -noreset keeps the root colour when the last client disconnects.
@@ -226,20 +227,14 @@ TEST_F(EndToEnd, SecondSaverStartEndsAtOnceWithoutSound) {
     EXPECT_FALSE(first->WaitExit(0ms)) << "the first saver runs on";
 }
 
-TEST_F(EndToEnd, OtherModesSayTheyAreNotAvailable) {
-    struct Case {
-        const char* Line;
-        const char* Message;
-    };
-    for (const Case& c : {Case{"/c", "configuration dialog"}, Case{"/p 1234", "preview mode"},
-                          Case{"/a", "password change"}, Case{"-s", "configuration dialog"}}) {
+TEST_F(EndToEnd, PasswordChangeAndUnusablePreviewHandlesEndQuietly) {
+    for (const char* line : {"/a 1234", "/A1234", "/a", "/p", "/p abc", "/p 12ab"}) {
         const std::string errors = (FDir / "stderr.txt").string();
-        TChild saver({FROLICADE_PATH, c.Line}, Environment(), errors);
-        EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0)) << c.Line;
+        TChild saver({FROLICADE_PATH, line}, Environment(), errors);
+        EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0)) << line;
         std::ifstream in(errors);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_EQ(text, "frolicade: the " + std::string(c.Message) + " is not available in this build.\n")
-            << c.Line;
+        EXPECT_EQ(text, "") << line;
     }
 }
 

@@ -77,7 +77,7 @@ void TfrmConfig::OptionMouseDown(int index) {
 }
 
 void TfrmConfig::AutoPopMouseUp() {
-    if (FControls.AutoPop) ShowBox(AutoPopMessage, platform::TMsgDlgType::mtInformation);
+    if (FControls.AutoPop) ShowBox(AutoPopMessage, platform::TMsgDlgType::mtCustom);
 }
 
 int TfrmConfig::BopplersKeyPress(int keyCode, int textLength, int selected) {
@@ -119,7 +119,7 @@ bool TfrmConfig::WriteSettings() {
 void TfrmConfig::OkClick() {
     const double count = LeadingNumber(FControls.Bopplers);
     if (FControls.Bopplers.empty() || count < 1 || count > 300) {
-        ShowBox(CountMessage, platform::TMsgDlgType::mtInformation);
+        ShowBox(CountMessage, platform::TMsgDlgType::mtCustom);
         if (OnFocusBopplers) OnFocusBopplers();
         return;
     }

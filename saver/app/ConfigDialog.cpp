@@ -179,14 +179,19 @@ void TConfigDialog::ShowModel() {
     txt_Bopplers->setText(QString::fromStdString(k.Bopplers));
     opt_BG[std::size_t(k.Background)]->setChecked(true);
     FShowing = false;
+    pic_Color->SetColor(k.Color);
+    pic_ColorStart->SetColor(k.ColorStart);
+    pic_ColorEnd->SetColor(k.ColorEnd);
+    ShowEnabling();
+}
+
+void TConfigDialog::ShowEnabling() {
+    const TConfigControls& k = FModel.Controls();
     cmd_PickColor->setEnabled(k.SolidEnabled);
     pic_Color->setEnabled(k.SolidEnabled);
     for (QWidget* w :
          std::initializer_list<QWidget*>{cmd_PickStart, cmd_PickEnd, pic_ColorStart, pic_ColorEnd})
         w->setEnabled(k.GradientEnabled);
-    pic_Color->SetColor(k.Color);
-    pic_ColorStart->SetColor(k.ColorStart);
-    pic_ColorEnd->SetColor(k.ColorEnd);
 }
 
 void TConfigDialog::Pick(saver::TColorSwatch swatch) {
@@ -198,7 +203,7 @@ bool TConfigDialog::eventFilter(QObject* watched, QEvent* event) {
     for (std::size_t i = 0; i < opt_BG.size(); ++i)
         if (watched == opt_BG[i] && event->type() == QEvent::MouseButtonPress) {
             FModel.OptionMouseDown(int(i));
-            ShowModel();
+            ShowEnabling();
         }
     if (watched == chk_AutoPop && event->type() == QEvent::MouseButtonRelease) {
         // After the release has toggled the box, as the button's own handling does it first.

@@ -54,6 +54,7 @@ protected:
 private:
     void BuildCredits();
     void ShowModel();
+    void ShowEnabling();
     void Pick(saver::TColorSwatch swatch);
 
     TfrmConfig FModel;

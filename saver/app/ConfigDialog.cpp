@@ -77,8 +77,8 @@ TConfigDialog::TConfigDialog(std::function<void()> endProgram)
     opt_BG[0]->setChecked(true);
 
     Picture2 = Place(new QFrame(this), 4200, 75, 3390, 3615);
-    static_cast<QFrame*>(Picture2)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    static_cast<QFrame*>(Picture2)->setLineWidth(2);
+    Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Picture2->setLineWidth(2);
     BuildCredits();
 
     cmd_OK = Place(new QPushButton("&OK", this), 5775, 3825, 840, 390);

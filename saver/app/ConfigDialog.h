@@ -44,7 +44,7 @@ public:
     QPushButton* cmd_OK;
     QPushButton* cmd_Cancel;
     QLabel* Picture1;
-    QWidget* Picture2;
+    QFrame* Picture2;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

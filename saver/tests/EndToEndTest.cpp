@@ -429,6 +429,19 @@ TEST_F(EndToEnd, TerminationSignalsEndTheSaverCleanlyWhileTheMusicPlays) {
         EXPECT_EQ(saver->WaitExit(10s), std::optional<int>(0)) << "signal " << signal;
         EXPECT_EQ(CountRootColour().second, 0) << "the desktop is back";
     }
+    // The other modes end on them too: the dialog with its music, and the preview.
+    const Window host = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(FDisplay, host);
+    XSync(FDisplay, False);
+    TChild dialog({FROLICADE_PATH, "/c"}, Environment());
+    TChild preview({FROLICADE_PATH, "/p " + std::to_string(host)}, Environment());
+    ASSERT_NE(WaitForWindow("The Frolicade Configuration", 20s), 0u);
+    std::this_thread::sleep_for(300ms);
+    ::kill(dialog.Pid(), SIGTERM);
+    ::kill(preview.Pid(), SIGHUP);
+    EXPECT_EQ(dialog.WaitExit(10s), std::optional<int>(0));
+    EXPECT_EQ(preview.WaitExit(10s), std::optional<int>(0));
+    XDestroyWindow(FDisplay, host);
 }
 
 TEST_F(EndToEnd, EveryFrameSeenIsTheDesktopNeverTheWindowFace) {

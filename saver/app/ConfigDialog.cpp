@@ -2,6 +2,7 @@
 #include "ConfigDialog.h"
 
 #include "QtArt.h"
+#include "X11TaskbarHint.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -165,6 +166,7 @@ void TConfigDialog::Start() {
     ShowModel();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     move(screen.center() - QPoint(width() / 2, height() / 2));
+    SkipTaskbar(*this);
     show();
     raise();
     activateWindow();
@@ -213,12 +215,15 @@ bool TConfigDialog::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, txt_Bopplers, &QLineEdit::selectAll);
     }
     if (watched == txt_Bopplers && event->type() == QEvent::KeyPress) {
+        // Only characters reach the filter, as only they did before; editing and shortcut keys
+        // (arrows, Delete, Enter, Ctrl+V) pass untouched.
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        const int code = text.isEmpty() ? 0 : int(text.at(0).unicode());
-        const bool typed = key->key() == Qt::Key_Backspace ? true : code >= 32;
-        if (typed && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const int keyCode = key->key() == Qt::Key_Backspace ? KeyBackspace : code;
+        const int keyCode = key->key() == Qt::Key_Backspace ? KeyBackspace
+                            : text.isEmpty()                ? 0
+                                                            : int(text.at(0).unicode());
+        const bool character = keyCode == KeyBackspace || keyCode >= 32;
+        if (character && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             const int selected = int(txt_Bopplers->selectedText().size());
             if (FModel.BopplersKeyPress(keyCode, int(txt_Bopplers->text().size()), selected) == 0)
                 return true;

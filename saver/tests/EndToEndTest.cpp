@@ -3,6 +3,7 @@
 // gtest first: the X11 headers define None and Bool as macros.
 #include <gtest/gtest.h>
 // clang-format off
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
@@ -217,6 +218,24 @@ protected:
     }
     std::vector<std::uint32_t> Screen() { return Pixels(DefaultRootWindow(FDisplay), 0, 0, 640, 480); }
 
+    // Whether the window's _NET_WM_STATE holds the named state.
+    bool HasState(Window window, const char* state) {
+        const Atom wanted = XInternAtom(FDisplay, state, False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_STATE", False), 0, 64, False,
+                               XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+            data) {
+            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
+            XFree(data);
+        }
+        return found;
+    }
+
     void WriteSettings(const std::string& text) {
         std::ofstream(FDir / "config" / "Frolicade.ini") << "[Settings]\r\n" << text;
     }
@@ -402,6 +421,7 @@ TEST_F(EndToEnd, ConfigurationDialogWritesOnOkAndNothingOnCancelOrEscape) {
         EXPECT_EQ(a.height, 284) << "4260 twips";
         EXPECT_NEAR(a.x, (640 - 509) / 2, 1) << "centred";
         EXPECT_NEAR(a.y, (480 - 284) / 2, 1) << "centred";
+        EXPECT_TRUE(HasState(window, "_NET_WM_STATE_SKIP_TASKBAR")) << "no taskbar button";
         c.Act(window);
         EXPECT_EQ(dialog.WaitExit(20s), std::optional<int>(0)) << c.Name;
         EXPECT_TRUE(fs::exists(FDir / "audio.raw")) << "the music played while the dialog was open";

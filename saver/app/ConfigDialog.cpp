@@ -76,6 +76,11 @@ TConfigDialog::TConfigDialog(std::function<void()> endProgram)
     cmd_PickEnd = Place(new QPushButton("Pick End Color >>", frame1), 450, 2025, 1515, 390);
     pic_ColorEnd = Place(new TSwatchBox(TSwatchBox::TBorder::Sunken, frame1), 2100, 2025, 465, 390);
     opt_BG[0]->setChecked(true);
+    // The boxes were measured for another face; where this one needs more room for the text, the
+    // box grows to the right, into the free space beside it, rather than cutting the text.
+    for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{chk_Audio, chk_Clock, chk_AutoPop,
+                                                                        opt_BG[0], opt_BG[1], opt_BG[2]})
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
 
     Picture2 = Place(new QFrame(this), 4200, 75, 3390, 3615);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);

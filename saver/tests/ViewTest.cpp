@@ -76,11 +76,22 @@ TEST_F(ViewTest, ConfigurationControlsSitAtTheirTwipPositions) {
         {d->cmd_Cancel, {450, 255, 56, 26}, "&Cancel"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.Control->geometry(), c.Pixels) << c.Text;
+        const QRect r = c.Control->geometry();
+        if (qobject_cast<QCheckBox*>(c.Control) || qobject_cast<QRadioButton*>(c.Control)) {
+            // Boxes may grow to the right to fit their text in this face.
+            EXPECT_EQ(r.topLeft(), c.Pixels.topLeft()) << c.Text;
+            EXPECT_EQ(r.height(), c.Pixels.height()) << c.Text;
+            EXPECT_GE(r.width(), c.Pixels.width()) << c.Text;
+            EXPECT_GE(r.width(), c.Control->sizeHint().width()) << c.Text;
+        } else {
+            EXPECT_EQ(r, c.Pixels) << c.Text;
+        }
         if (auto* button = qobject_cast<QAbstractButton*>(c.Control)) {
             EXPECT_EQ(button->text(), c.Text);
         }
     }
+    EXPECT_LT(d->chk_Audio->geometry().right(), d->chk_Clock->geometry().left())
+        << "grown boxes do not overlap";
     auto* frame = qobject_cast<QGroupBox*>(d->opt_BG[0]->parentWidget());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->geometry(), QRect(80, 75, 196, 171));

@@ -1,6 +1,7 @@
 // TPixelGraphic: Floyd-Steinberg error diffusion with a limit on the carried error.
 #include "pgraphic/Dithering.h"
 
+#include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@ namespace pg {
 namespace {
 
 // An error sum in sixteenths, rounded to whole levels (halves away from zero).
+constexpr std::int32_t kErrorSumRange = 16 * 256;
+
 int Rounded(int s) {
     return s >= 0 ? (s + 8) / 16 : -((8 - s) / 16);
 }
@@ -57,6 +60,11 @@ void TPixelGraphic::SetupDithering() {
     const bool soft = FDitherErrorLimitAuto || FDitherErrorLimitSoft;
     const auto table = ErrorLimitTable(limit, soft);
     FErrorLimit.assign(table.begin(), table.end());
+    // Sixteen neighbours' worth of the largest error: every sum a row-wise dithering can meet.
+    FErrorBySum.resize(2 * kErrorSumRange + 1);
+    for (std::int32_t sum = -kErrorSumRange; sum <= kErrorSumRange; ++sum)
+        FErrorBySum[std::size_t(sum + kErrorSumRange)] =
+            table[std::size_t(255 + std::clamp(Rounded(sum), -255, 255))];
     for (auto& row : FErrorRows) row.assign(std::size_t(FWidth + 2) * 3, 0);
     FCurrentErrorRow = 0;
     FGrayPalette = FPixelFormat != pf24Bit && std::all_of(FPalette.begin(), FPalette.end(), [](TRGB c) {
@@ -66,6 +74,7 @@ void TPixelGraphic::SetupDithering() {
 
 void TPixelGraphic::ReleaseDithering() {
     FErrorLimit = {};
+    FErrorBySum = {};
     FErrorRows[0] = {};
     FErrorRows[1] = {};
 }
@@ -112,6 +121,74 @@ void TPixelGraphic::DitherPixel(std::int32_t X, std::int32_t Y, int R, int G, in
         const std::uint32_t index = GetNearestIndex(RGB(std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)));
         SetPixel(X, Y, index);
         spread(1, v - GetGValue(GetPaletteEntry(std::int32_t(index))));
+    }
+}
+
+void TPixelGraphic::DitherRow(std::int32_t Y, std::int32_t XFirst, std::int32_t XLast,
+                              const std::uint8_t* Colors) {
+    const bool leftToRight = Y % 2 == 0;
+    if (FGrayPalette || FPixelFormat != pf8Bit || FPaletteIdent == pTrueColor) {
+        for (std::int32_t i = XFirst; i <= XLast; ++i) {
+            const std::int32_t x = leftToRight ? i : XFirst + XLast - i;
+            const std::uint8_t* c = Colors + 3 * std::ptrdiff_t(x - XFirst);
+            DitherPixel(x, Y, c[2], c[1], c[0]);
+        }
+        return;
+    }
+    // The common case, 256 colours, with DitherPixel's steps inlined: the colour cache is read
+    // directly while it holds the cell, and only misses go through GetNearestIndex (which gives
+    // the same index for a cell the cache holds).
+    std::int32_t* current = FErrorRows[FCurrentErrorRow].data();
+    std::int32_t* next = FErrorRows[FCurrentErrorRow ^ 1].data();
+    std::uint8_t* const row = ScanLine(Y);
+    const std::ptrdiff_t step = leftToRight ? 3 : -3;
+    const bool usesCache = PaletteUsesColorCache();
+    const TRGB* const palette = FPalette.data();
+    const std::size_t paletteSize = FPalette.size();
+    const std::int32_t* const bySum = FErrorBySum.data() + kErrorSumRange;
+    const std::int32_t* const limit = FErrorLimit.data() + 255;
+    // Local copies: the stores below would otherwise make the compiler read the members again.
+    const std::uint8_t* cache = nullptr;
+    const std::uint8_t* filled = nullptr;
+    auto loadCache = [&] {
+        const bool ready = usesCache && FColorCache && !FCacheRebuild;
+        cache = ready ? FColorCache.get() : nullptr;
+        filled = ready ? FCacheFilled.get() : nullptr;
+    };
+    loadCache();
+    auto limited = [&](std::int32_t sum) {
+        return std::uint32_t(sum + kErrorSumRange) <= std::uint32_t(2 * kErrorSumRange)
+                   ? bySum[sum]
+                   : limit[std::clamp(Rounded(sum), -255, 255)];
+    };
+    for (std::int32_t i = XFirst; i <= XLast; ++i) {
+        const std::int32_t x = leftToRight ? i : XFirst + XLast - i;
+        const std::uint8_t* c = Colors + 3 * std::ptrdiff_t(x - XFirst);
+        const std::ptrdiff_t here = 3 * (std::ptrdiff_t(x) + 1);
+        std::int32_t* cur = current + here;
+        const int r = std::clamp(c[2] + limited(cur[0]), 0, 255);
+        const int g = std::clamp(c[1] + limited(cur[1]), 0, 255);
+        const int b = std::clamp(c[0] + limited(cur[2]), 0, 255);
+        const int cell = (r >> 3) * 2048 + (g >> 2) * 32 + (b >> 3);
+        std::uint32_t index;
+        if (filled && (filled[cell >> 3] >> (cell & 7) & 1)) {
+            index = cache[cell];
+        } else {
+            index = GetNearestIndex(RGB(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)));
+            loadCache();
+        }
+        if (index >= paletteSize) PGRaise<EPGInvalidPaletteIndex>(msg::InvalidPaletteIndex);
+        row[x] = std::uint8_t(index);
+        const TRGB e = palette[index];
+        const int err[3] = {r - GetRValue(e), g - GetGValue(e), b - GetBValue(e)};
+        std::int32_t* ahead = cur + step;
+        std::int32_t* below = next + here;
+        for (int k = 0; k < 3; ++k) {
+            below[k + step] += err[k];
+            below[k - step] += 3 * err[k];
+            below[k] += 5 * err[k];
+            ahead[k] += 7 * err[k];
+        }
     }
 }
 

@@ -27,3 +27,12 @@ function(zx_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} zx_options GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# zx_static_runtime(TARGET): the C++ runtime linked into a short-lived program: loading and binding
+# the shared one cost a "/AUTO" run about 1.5 ms of its 20 ms of CPU. The sanitizer builds keep the
+# shared runtime they expect.
+function(zx_static_runtime target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT ZX_SANITIZE AND NOT ZX_BUILD_FUZZERS)
+        target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
+endfunction()

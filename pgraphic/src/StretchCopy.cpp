@@ -68,6 +68,17 @@ std::int64_t EqualWeightCount(const TSpan& t, std::int64_t middleWeight, std::in
     return equal && count * t.FirstWeight == divisor ? count : 0;
 }
 
+// Adds the mean, rounded down, of each run of N pixels from p on to the totals of `columns`
+// destination columns, one run after the other.
+template <unsigned N> void AddBoxRow(const std::uint8_t* p, std::size_t columns, std::int64_t* total) {
+    for (std::size_t j = 0; j < columns; ++j, p += 3 * N)
+        for (unsigned k = 0; k < 3; ++k) {
+            unsigned sum = 0;
+            for (unsigned t = 0; t < N; ++t) sum += p[k + 3 * t];
+            *total++ += sum / N;
+        }
+}
+
 // Makes destination rows from 24-bit source rows, with the same integer arithmetic as the pixel
 // by pixel copy: each column's source positions and weights are laid out once, and equal weights
 // (the common whole-number shrink) take plain sums.
@@ -83,6 +94,8 @@ public:
                           [&](std::int32_t, std::int64_t weight) { FWeights.push_back(weight); });
             FColumns[j].Count = std::uint32_t(FWeights.size() - FColumns[j].WeightStart);
             if (EqualWeightCount(columns[j], middleWeight, divisor) != FEqualCount) FEqualCount = 0;
+            FAdjacent =
+                FAdjacent && columns[j].First == columns.front().First + std::int64_t(j) * FEqualCount;
         }
         FTotals.resize(3 * columns.size());
     }
@@ -107,19 +120,25 @@ public:
             ForEachInSpan(row, rowMiddleWeight, [&](std::int32_t sy, std::int64_t) {
                 const std::uint8_t* line = source.ScanLine(sy);
                 std::int64_t* total = FTotals.data();
-                if (FEqualCount == 2) {
-                    for (const TColumn& c : FColumns) {
-                        const std::uint8_t* p = line + 3 * std::ptrdiff_t(c.First);
-                        for (int k = 0; k < 3; ++k) *total++ += (p[k] + p[k + 3]) >> 1;
+                if (FAdjacent) {
+                    const std::uint8_t* p = line + 3 * std::ptrdiff_t(FColumns.front().First);
+                    switch (FEqualCount) {
+                    case 2:
+                        return AddBoxRow<2>(p, FColumns.size(), total);
+                    case 3:
+                        return AddBoxRow<3>(p, FColumns.size(), total);
+                    case 4:
+                        return AddBoxRow<4>(p, FColumns.size(), total);
+                    default:
+                        break;
                     }
-                } else {
-                    for (const TColumn& c : FColumns) {
-                        std::int64_t sum[3] = {0, 0, 0};
-                        const std::uint8_t* p = line + 3 * std::ptrdiff_t(c.First);
-                        for (std::uint32_t t = 0; t < c.Count; ++t, p += 3)
-                            for (int k = 0; k < 3; ++k) sum[k] += p[k];
-                        for (int k = 0; k < 3; ++k) *total++ += byColumns(sum[k]);
-                    }
+                }
+                for (const TColumn& c : FColumns) {
+                    std::int64_t sum[3] = {0, 0, 0};
+                    const std::uint8_t* p = line + 3 * std::ptrdiff_t(c.First);
+                    for (std::uint32_t t = 0; t < c.Count; ++t, p += 3)
+                        for (int k = 0; k < 3; ++k) sum[k] += p[k];
+                    for (int k = 0; k < 3; ++k) *total++ += byColumns(sum[k]);
                 }
             });
             for (std::size_t i = 0; i < FTotals.size(); ++i) out[i] = std::uint8_t(byRows(FTotals[i]));
@@ -151,6 +170,7 @@ private:
     std::vector<std::int64_t> FWeights;
     std::vector<std::int64_t> FTotals;
     std::int64_t FEqualCount = 0;
+    bool FAdjacent = true; // with equal weights: each column starts where the one before ended
 };
 
 // Sets up the destination's error diffusion when it is used, and always releases it at the end.

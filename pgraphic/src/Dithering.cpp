@@ -176,6 +176,7 @@ void TPixelGraphic::DitherPixel(std::int32_t X, std::int32_t Y, int R, int G, in
 
 void TPixelGraphic::DitherRow(std::int32_t Y, std::int32_t XFirst, std::int32_t XLast,
                               const std::uint8_t* Colors) {
+    if (XFirst > XLast) return;
     const bool leftToRight = Y % 2 == 0;
     if (FGrayPalette || FPixelFormat != pf8Bit || FPaletteIdent == pTrueColor) {
         for (std::int32_t i = XFirst; i <= XLast; ++i) {

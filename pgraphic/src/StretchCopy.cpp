@@ -242,7 +242,7 @@ void TPixelGraphic::StretchCopyRect(std::int32_t DstX, std::int32_t DstY, std::i
         const bool allColumnsValid =
             std::all_of(columns.begin(), columns.end(), [](const TSpan& c) { return c.Valid; });
         TPGProgressScope progress(*this);
-        if (trueColorSource && &Source != this && allColumnsValid &&
+        if (trueColorSource && &Source != this && xa <= xb && allColumnsValid &&
             (FPixelFormat == pf24Bit || dithering.Active())) {
             // Whole rows from 24-bit rows: made in a buffer, then stored or dithered in one pass.
             TRowScaler scaler(columns, DstWidth, hDivisor);

@@ -2,6 +2,7 @@
 #include "platform/TextEncoding.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -61,10 +62,11 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string DecodeText(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void AppendWindows1252(std::string& out, std::string_view bytes) {
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
         if (b >= 0x80 && b < 0xA0 && kHigh1252[b - 0x80])
@@ -72,23 +74,59 @@ std::string DecodeText(std::string_view bytes) {
         else
             AppendUtf8(out, b);
     }
+}
+
+// Decodes line by line; CR and LF never occur inside a UTF-8 sequence, so they split safely.
+std::string DecodeLines(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view line = bytes.substr(start, end - start);
+        if (IsValidUtf8(line))
+            out += line;
+        else
+            AppendWindows1252(out, line);
+        for (start = end; start < bytes.size() && (bytes[start] == '\r' || bytes[start] == '\n'); ++start)
+            out += bytes[start];
+    }
     return out;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
+} // namespace
+
+std::string DecodeText(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    return IsValidUtf8(bytes) ? std::string(bytes) : DecodeLines(bytes);
+}
+
+std::string DecodeText(std::string&& bytes) {
+    // A file that is UTF-8 throughout, the usual case, is kept without a copy.
+    if (std::string_view(bytes).starts_with(kByteOrderMark)) bytes.erase(0, kByteOrderMark.size());
+    return IsValidUtf8(bytes) ? std::move(bytes) : DecodeLines(bytes);
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
+            lines.push_back(text.substr(start));
             break;
         }
-        lines.emplace_back(text.substr(start, end - start));
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
         if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
     return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    const auto views = SplitLineViews(text);
+    return {views.begin(), views.end()};
 }
 
 std::string_view Utf8Prefix(std::string_view text, std::size_t count) {

@@ -126,6 +126,15 @@ TEST_F(ToolTest, ImagesTooLargeForTheMemoryLimitEndWithAMessage) {
     }
 }
 
+TEST_F(ToolTest, AFileSizeLimitEndsWithAMessageAndLeavesNoFile) {
+    const std::string picture = ManyColourPicture();
+    const TResult r = Run("convert " + picture + " " + File("out.bmp"), "ulimit -f 100; ");
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("pgraphic: Stream write error"), std::string::npos) << r.Err;
+    for (const auto& entry : fs::directory_iterator(File("")))
+        EXPECT_EQ(entry.path().filename().string().find("out.bmp"), std::string::npos) << entry.path();
+}
+
 TEST_F(ToolTest, HelpVersionAndFormats) {
     EXPECT_EQ(Run("--help").Out.rfind("usage: pgraphic info FILE", 0), 0u);
     EXPECT_EQ(Run("--version").Out, "pgraphic 0.1.0\n");

@@ -143,27 +143,34 @@ bool TIniFile::ReadBool(std::string_view Section, std::string_view Key, bool Def
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Key, std::string_view Value) {
+    WriteStrings({{std::string(Section), std::string(Key), std::string(Value)}});
+}
+
+void TIniFile::WriteStrings(const std::vector<TProfileEntry>& Entries) {
     const auto old = ReadLines(FFileName);
     std::vector<std::string> lines(old->Lines().begin(), old->Lines().end());
-    const TLocation at = Locate(lines, Section, Key);
-    const std::string entry = std::string(Key) + "=" + std::string(Value);
-    if (at.Key >= 0) {
-        // The key keeps the spelling it already has in the file.
-        std::string_view existingKey, oldValue;
-        KeyValue(lines[std::size_t(at.Key)], existingKey, oldValue);
-        lines[std::size_t(at.Key)] = std::string(existingKey) + "=" + std::string(Value);
-    } else if (at.Section >= 0)
-        lines.insert(lines.begin() + at.LastInSection + 1, entry);
-    else {
-        lines.push_back("[" + std::string(Section) + "]");
-        lines.push_back(entry);
+    for (const TProfileEntry& e : Entries) {
+        const TLocation at = Locate(lines, e.Section, e.Key);
+        if (at.Key >= 0) {
+            // The key keeps the spelling it already has in the file.
+            std::string_view existingKey, oldValue;
+            KeyValue(lines[std::size_t(at.Key)], existingKey, oldValue);
+            lines[std::size_t(at.Key)] = std::string(existingKey) + "=" + e.Value;
+        } else if (at.Section >= 0) {
+            lines.insert(lines.begin() + at.LastInSection + 1, e.Key + "=" + e.Value);
+        } else {
+            lines.push_back("[" + e.Section + "]");
+            lines.push_back(e.Key + "=" + e.Value);
+        }
     }
     try {
         TReplacingFileStream file(FFileName);
+        std::string text;
         for (const auto& line : lines) {
-            file.WriteBuffer(line.data(), line.size());
-            file.WriteBuffer("\n", 1);
+            text += line;
+            text += '\n';
         }
+        file.WriteBuffer(text.data(), text.size());
         file.Commit();
     } catch (const EStreamError&) {
         throw EIniFileException("Unable to write to " + FFileName);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -81,7 +82,16 @@ std::shared_ptr<const TTextFile> TTextFile::Load(const std::string& fileName) {
     bytes.resize(done);
     auto file = std::make_shared<const TTextFile>(DecodeText(std::move(bytes)));
 
+    // File times have a coarse grain: a file changed twice within one tick keeps its time, and a
+    // same-sized second version would pass for the first. A file changed only just now is
+    // therefore read again next time.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     std::lock_guard lock(last.Lock);
+    if (now.tv_sec - st.st_mtim.tv_sec < 2) {
+        last.File.reset();
+        return file;
+    }
     last.Name = fileName;
     last.Stamp = StampOf(st);
     last.File = file;

@@ -4,6 +4,7 @@
 #include "randomizer/MainForm.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ int RunAutomatic(const std::vector<std::string>& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit then fails like a full disk, with a message and the
+    // temporary file removed, instead of ending the program halfway through the write.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (IsAutoSwitch(arguments)) return RunAutomatic(arguments);
     std::fprintf(stderr, "zephrix: the main window is not available in this build; run \"zephrix /AUTO\" to "

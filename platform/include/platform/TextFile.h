@@ -13,7 +13,8 @@ class TTextFile {
 public:
     // The file's text (see DecodeText) and lines (see SplitLines). The file read last is kept and
     // given out again while its size, time and identity on disk are unchanged, so that the many
-    // lookups in one large file read it once. Raises EFOpenError when the file cannot be read.
+    // lookups in one large file read it once; a file changed in the last two seconds is read
+    // every time. Raises EFOpenError when the file cannot be read.
     static std::shared_ptr<const TTextFile> Load(const std::string& fileName);
 
     const std::string& Text() const { return FText; }

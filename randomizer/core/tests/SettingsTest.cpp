@@ -90,6 +90,21 @@ TEST_F(FormTest, OnlyOneChecksItsBoxAtStartUp) {
     }
 }
 
+TEST_F(FormTest, ASaveThatRunsOutOfSpaceLeavesTheFileAsItWas) {
+    // Room for the old file and a few more settings, but not for all of them.
+    const std::string old = "[General]\nTextFile=zephrix.txt\n; " + std::string(500, '-') + "\n";
+    Write(Prog("zephrix.INI"), old);
+    TfmZephrix& form = CreatedForm();
+    {
+        const TFileSizeLimit full(old.size() + 100);
+        form.Dispatch([&] { form.btSaveExit.Click(); });
+    }
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Unable to write to " + Prog("zephrix.INI") + ".");
+    EXPECT_EQ(Read(Prog("zephrix.INI")), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root / "prog"), {}), 1);
+}
+
 TEST_F(FormTest, AFailedSaveIsReportedAndKeepsTheWindowOpen) {
     TfmZephrix& form = CreatedForm();
     fs::create_directories(Prog("zephrix.INI")); // a folder where the file should be

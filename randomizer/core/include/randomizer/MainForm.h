@@ -4,6 +4,7 @@
 
 #include "pgraphic/PixelGraphic.h"
 #include "platform/MessageBox.h"
+#include "platform/Stream.h"
 #include "randomizer/Controls.h"
 #include "randomizer/LogoOptions.h"
 #include "randomizer/RandomSource.h"
@@ -199,7 +200,8 @@ private:
     void BindHandlers();
     platform::TModalResult ShowBox(const std::string& text, platform::TMsgDlgType type,
                                    std::vector<platform::TMsgDlgBtn> buttons) const;
-    void InstallLogo(const pg::TPixelGraphic& logo, const std::string& bmpName, const std::string& sysName);
+    std::unique_ptr<platform::TReplacingFileStream> WriteLogo(const pg::TPixelGraphic& logo,
+                                                              const std::string& sysName);
     void BackChange(int Logo);
     void Changes(int Logo);
     void BackgroundClick(int Logo);

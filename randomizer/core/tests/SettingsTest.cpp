@@ -105,6 +105,23 @@ TEST_F(FormTest, ASaveThatRunsOutOfSpaceLeavesTheFileAsItWas) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Root / "prog"), {}), 1);
 }
 
+// The fuzz seeds and every stored finding of the settings reader load, save and load again; the
+// sanitizer build turns any memory fault into a failure.
+TEST_F(FormTest, SettingsFuzzSeedsAndFindingsLoadAndSave) {
+    int files = 0;
+    for (const char* folder : {"corpus/settings", "regressions/settings"}) {
+        for (const auto& entry : fs::directory_iterator(fs::path(ZX_FUZZ_DIR) / folder)) {
+            if (entry.path().filename().string().front() == '.') continue;
+            ++files;
+            fs::copy_file(entry.path(), Prog("zephrix.INI"), fs::copy_options::overwrite_existing);
+            TfmZephrix& form = CreatedForm();
+            EXPECT_NO_THROW(form.SaveSettings()) << entry.path();
+            EXPECT_NO_THROW(form.LoadSettings()) << entry.path();
+        }
+    }
+    EXPECT_GE(files, 2);
+}
+
 TEST_F(FormTest, AFailedSaveIsReportedAndKeepsTheWindowOpen) {
     TfmZephrix& form = CreatedForm();
     fs::create_directories(Prog("zephrix.INI")); // a folder where the file should be

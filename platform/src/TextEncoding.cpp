@@ -2,6 +2,7 @@
 #include "platform/TextEncoding.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -33,6 +34,13 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // Plain ASCII, most of any text, is passed over eight bytes at a time.
+        std::uint64_t eight;
+        if (i + 8 <= bytes.size() &&
+            (std::memcpy(&eight, bytes.data() + i, 8), (eight & 0x8080808080808080u) == 0)) {
+            i += 8;
+            continue;
+        }
         const auto b = static_cast<unsigned char>(bytes[i]);
         std::size_t extra;
         std::uint32_t cp;
@@ -76,14 +84,20 @@ void AppendWindows1252(std::string& out, std::string_view bytes) {
     }
 }
 
+// Where the line starting at `from` ends: the next CR or LF, or the end of the text. (A plain loop:
+// find_first_of calls memchr once per character, which made this the slowest part of reading.)
+std::size_t LineEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && text[from] != '\r' && text[from] != '\n') ++from;
+    return from;
+}
+
 // Decodes line by line; CR and LF never occur inside a UTF-8 sequence, so they split safely.
 std::string DecodeLines(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     std::size_t start = 0;
     while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = bytes.size();
+        const std::size_t end = LineEnd(bytes, start);
         const std::string_view line = bytes.substr(start, end - start);
         if (IsValidUtf8(line))
             out += line;
@@ -112,8 +126,8 @@ std::vector<std::string_view> SplitLineViews(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+        const std::size_t end = LineEnd(text, start);
+        if (end == text.size()) {
             lines.push_back(text.substr(start));
             break;
         }

@@ -88,10 +88,7 @@ std::shared_ptr<const TTextFile> TTextFile::Load(const std::string& fileName) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     std::lock_guard lock(last.Lock);
-    if (now.tv_sec - st.st_mtim.tv_sec < 2) {
-        last.File.reset();
-        return file;
-    }
+    if (now.tv_sec - st.st_mtim.tv_sec < 2) return file;
     last.Name = fileName;
     last.Stamp = StampOf(st);
     last.File = file;

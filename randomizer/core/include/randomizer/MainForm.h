@@ -9,6 +9,7 @@
 #include "randomizer/LogoOptions.h"
 #include "randomizer/RandomSource.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,7 +97,9 @@ public:
     TBackOptions GetBackOptions(int Logo) const;
     TLogoOptions GetLogoOptions(int Logo) const;
     void DrawBackground(const TBackOptions& Options);
-    int MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, const std::string& Text) const;
+    // The text's height; a height above Limit once it is known to be taller (see TMeasureText).
+    int MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, const std::string& Text,
+                    int Limit = INT_MAX) const;
     void DrawLogoText(pg::TPixelGraphic& Image, const TFontOptions& Font, TColor ShadowColor, int Top,
                       int Effect, const std::string& Text) const;
     void LayoutLogo(TLogoOptions Options);

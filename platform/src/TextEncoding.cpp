@@ -123,7 +123,12 @@ std::string DecodeText(std::string&& bytes) {
 }
 
 std::vector<std::string_view> SplitLineViews(std::string_view text) {
+    // Sized once: growing by doubling would hold up to twice the views for a moment.
+    std::size_t ends = 1;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        ends += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
     std::vector<std::string_view> lines;
+    lines.reserve(ends);
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = LineEnd(text, start);

@@ -1,12 +1,11 @@
 # Where "cmake --install" puts the programs: a Linux desktop layout under the prefix.
 #
-# zephrix and frolicade keep their portable folders under lib/ (the program with the files it looks
-# for beside itself) and bin/ holds relative links into them; the programs find their folders
-# through the resolved link. pgraphic needs nothing beside it and goes straight into bin/.
+# zephrix keeps its portable folder under lib/ (the program with the files it looks for beside
+# itself) and bin/zephrix is a relative link into it; the program finds its folder through the
+# resolved link. frolicade and pgraphic go straight into bin/.
 include(GNUInstallDirs)
 
 set(ZX_ZEPHRIX_FOLDER lib/zephrix)
-set(ZX_FROLICADE_FOLDER lib/frolicade)
 set(ZX_XSCREENSAVER_HACKS ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 set(ZX_XSCREENSAVER_CONFIG ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 
@@ -34,13 +33,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.svg
 install(FILES ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
 
-# frolicade: the program (with the pages its dialog's credits open, once they exist), the desktop
-# entry of its configuration dialog and its icon.
-install(TARGETS frolicade RUNTIME DESTINATION ${ZX_FROLICADE_FOLDER})
-if(EXISTS ${PROJECT_SOURCE_DIR}/saver/resources/credits)
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/saver/resources/credits DESTINATION ${ZX_FROLICADE_FOLDER})
-endif()
-zx_install_link(frolicade ../${ZX_FROLICADE_FOLDER}/frolicade ${CMAKE_INSTALL_BINDIR})
+# frolicade: the program, the pages its dialog's credits open (it looks for them in
+# share/frolicade/ beside bin/), the desktop entry of its configuration dialog and its icon.
+install(TARGETS frolicade RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/saver/resources/credits DESTINATION ${CMAKE_INSTALL_DATADIR}/frolicade)
 install(FILES ${PROJECT_SOURCE_DIR}/saver/resources/frolicade-settings.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/saver/resources/frolicade.svg
@@ -53,7 +49,7 @@ if(ZX_XSCREENSAVER_DESCRIPTION)
     list(GET ZX_XSCREENSAVER_DESCRIPTION 0 description)
     install(FILES ${description} DESTINATION ${ZX_XSCREENSAVER_CONFIG})
     file(RELATIVE_PATH to_prefix /${ZX_XSCREENSAVER_HACKS} /)
-    zx_install_link(frolicade ${to_prefix}${ZX_FROLICADE_FOLDER}/frolicade ${ZX_XSCREENSAVER_HACKS})
+    zx_install_link(frolicade ${to_prefix}${CMAKE_INSTALL_BINDIR}/frolicade ${ZX_XSCREENSAVER_HACKS})
 endif()
 
 # pgraphic, the image tool.

@@ -16,7 +16,6 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 expected=(
     bin/frolicade bin/pgraphic bin/zephrix
-    lib/frolicade/frolicade
     lib/zephrix/zephrix lib/zephrix/zephrix.html lib/zephrix/zephrix.png lib/zephrix/zephrix.txt
     share/doc/zephrix-frolicade/changelog.gz share/doc/zephrix-frolicade/copyright
     share/applications/frolicade-settings.desktop share/applications/zephrix.desktop
@@ -24,18 +23,15 @@ expected=(
     share/icons/hicolor/scalable/apps/frolicade.svg share/icons/hicolor/scalable/apps/zephrix.svg
     share/man/man1/pgraphic.1.gz share/man/man1/zephrix.1.gz share/man/man6/frolicade.6.gz
 )
-# Files that arrive with later parts of the tree are installed once they are there.
-if [ -d "$source/saver/resources/credits" ]; then
-    for page in "$source"/saver/resources/credits/*; do expected+=("lib/frolicade/credits/${page##*/}"); done
-fi
+for page in "$source"/saver/resources/credits/*; do expected+=("share/frolicade/credits/${page##*/}"); done
+# The xscreensaver description arrives with a later part of the tree; it is installed once it is there.
 if [ -n "$(find "$source/saver" -name frolicade.xml -print -quit)" ]; then
     expected+=(libexec/xscreensaver/frolicade share/xscreensaver/config/frolicade.xml)
 fi
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) ||
     fail "the installed files differ from the expected list (< expected, > installed)"
 
-for link in bin/zephrix:lib/zephrix/zephrix bin/frolicade:lib/frolicade/frolicade \
-    libexec/xscreensaver/frolicade:lib/frolicade/frolicade; do
+for link in bin/zephrix:lib/zephrix/zephrix libexec/xscreensaver/frolicade:bin/frolicade; do
     from=$prefix/${link%%:*} to=$prefix/${link##*:}
     [ -e "$from" ] || [ "${from#*libexec}" != "$from" ] || fail "$from is missing"
     [ -e "$from" ] || continue

@@ -28,10 +28,11 @@ protected:
 
     std::string File(const std::string& name) const { return (FDir / name).string(); }
 
-    TResult Run(const std::string& arguments) const {
+    // `shellPrefix` runs before the tool in the same shell (to set limits, say).
+    TResult Run(const std::string& arguments, const std::string& shellPrefix = "") const {
         const std::string out = File("stdout.txt"), err = File("stderr.txt");
         const std::string command =
-            std::string(PG_TOOL) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
+            shellPrefix + std::string(PG_TOOL) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
     }
@@ -104,6 +105,34 @@ TEST_F(ToolTest, FailuresSayWhyAndSetTheExitStatus) {
         EXPECT_EQ(r.Out, "") << c.arguments;
     }
     EXPECT_FALSE(fs::exists(File("out.bmp")));
+}
+
+TEST_F(ToolTest, ImagesTooLargeForTheMemoryLimitEndWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer needs an unlimited address space";
+#endif
+    // 20000 x 20000 at 8 bits is 400 MB of raster; the file itself is only its headers.
+    Write("huge.bmp", test::BmpWithInfoHeader({.Width = 20000, .Height = 20000, .BitCount = 8}, 1024)
+                          .Zeros(1024 + 64)
+                          .Bytes());
+    Write("small.bmp", test::BmpWithInfoHeader({.Width = 2, .Height = 2}).Zeros(16).Bytes());
+    for (const std::string& arguments :
+         {"convert " + File("huge.bmp") + " " + File("out.bmp"),
+          "convert " + File("small.bmp") + " " + File("out.bmp") + " --size 20000x20000"}) {
+        const TResult r = Run(arguments, "ulimit -v 300000; ");
+        EXPECT_EQ(r.Status, 1) << arguments << "\n" << r.Err;
+        EXPECT_NE(r.Err.find("pgraphic: CreateDIBSection failed"), std::string::npos) << r.Err;
+        EXPECT_FALSE(fs::exists(File("out.bmp")));
+    }
+}
+
+TEST_F(ToolTest, AFileSizeLimitEndsWithAMessageAndLeavesNoFile) {
+    const std::string picture = ManyColourPicture();
+    const TResult r = Run("convert " + picture + " " + File("out.bmp"), "ulimit -f 100; ");
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("pgraphic: Stream write error"), std::string::npos) << r.Err;
+    for (const auto& entry : fs::directory_iterator(File("")))
+        EXPECT_EQ(entry.path().filename().string().find("out.bmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(ToolTest, HelpVersionAndFormats) {

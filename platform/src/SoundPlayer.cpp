@@ -23,6 +23,9 @@ public:
         Stop();
         const auto clip = ParseWave(file);
         if (!clip || clip->Samples.empty()) return false;
+        // SDL would catch SIGINT and SIGTERM and merely queue a quit event nobody reads: the program
+        // could no longer be ended. It ends on those signals as its own code decides.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         FLoop = TLoop{clip->Samples, 0};
         SDL_AudioSpec wanted{};

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -100,6 +101,9 @@ int RunWithWindow(int argc, char** argv, const std::vector<std::string>& argumen
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit then fails like a full disk, with a message and the
+    // temporary file removed, instead of ending the program halfway through the write.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (platform::AnswerInfoSwitch(arguments, "zephrix", kUsage)) return 0;
     if (HasDisplay()) return RunWithWindow(argc, argv, arguments);

@@ -1,8 +1,6 @@
 // The saver's host on Qt and X11.
 #include "QtSaverHost.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,26 +15,26 @@ bool TQtSaverHost::FindWindowByCaption(const std::string& caption) {
     return Desktop().WindowWithCaptionExists(caption);
 }
 
-void TQtSaverHost::NotInThisBuild(const char* mode) {
-    std::fprintf(stderr, "frolicade: the %s is not available in this build.\n", mode);
-    std::exit(0);
-}
-
 void TQtSaverHost::ShowConfiguration(const std::string&) {
-    NotInThisBuild("configuration dialog");
-}
-void TQtSaverHost::LoadPreview(const std::string&) {
-    NotInThisBuild("preview mode");
-}
-void TQtSaverHost::ChangePassword(const std::string&) {
-    NotInThisBuild("password change");
+    FConfig = std::make_unique<TConfigDialog>([this] { EndProgram(); });
 }
 
+void TQtSaverHost::LoadPreview(const std::string& commandLine) {
+    FPreview = std::make_unique<TPreviewView>(commandLine, [this] { EndProgram(); });
+}
+
+// The whole X screen in device pixels, every monitor included: the same rectangle is captured.
 int TQtSaverHost::ScreenWidthPx() {
-    return QGuiApplication::primaryScreen()->geometry().width();
+    return Desktop().ScreenWidth();
 }
 int TQtSaverHost::ScreenHeightPx() {
-    return QGuiApplication::primaryScreen()->geometry().height();
+    return Desktop().ScreenHeight();
+}
+
+bool TQtSaverHost::Start() {
+    if (FWindow) FWindow->Start();
+    if (FConfig) FConfig->Start();
+    return FWindow || FConfig || FPreview;
 }
 
 void TQtSaverHost::ScreenSaveLoaded(TfrmScreenSave& form) {

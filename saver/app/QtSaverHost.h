@@ -1,6 +1,8 @@
 // What the saver asks of the desktop, answered with Qt and X11.
 #pragma once
 
+#include "ConfigDialog.h"
+#include "PreviewView.h"
 #include "SaverWindow.h"
 #include "X11Desktop.h"
 #include "saver/Global.h"
@@ -14,7 +16,6 @@ public:
     bool FindWindowByCaption(const std::string& caption) override;
     void ShowConfiguration(const std::string& commandLine) override;
     void LoadPreview(const std::string& commandLine) override;
-    void ChangePassword(const std::string& commandLine) override;
     int ScreenWidthPx() override;
     int ScreenHeightPx() override;
     TRandomSource& Random() override { return FRandom; }
@@ -23,10 +24,12 @@ public:
     TWindowImageSource& Screen() override { return Desktop(); }
     TWindowHandle ScreenSaveWindow() override;
     TPasswordVerifier& PasswordVerifier() override { return FVerifier; }
+    TPasswordChanger& PasswordChanger() override { return FChanger; }
     [[noreturn]] void EndProgram() override;
 
-    // The saver window, once saver mode has loaded it.
-    TSaverWindow* Window() { return FWindow.get(); }
+    // Starts what the mode loaded (the saver window is shown only now, after the capture) and
+    // returns whether anything runs, so that the event loop is needed.
+    bool Start();
 
 private:
     // The system locker owns screen passwords here; the saver lets the user out at once.
@@ -36,13 +39,15 @@ private:
     };
 
     TX11Desktop& Desktop();
-    [[noreturn]] void NotInThisBuild(const char* mode);
 
     std::unique_ptr<TX11Desktop> FDesktop;
     std::unique_ptr<TSaverWindow> FWindow;
+    std::unique_ptr<TConfigDialog> FConfig;
+    std::unique_ptr<TPreviewView> FPreview;
     TClockSeededRandom FRandom;
     TSystemClock FClock;
     TSystemPasswordVerifier FVerifier;
+    TSystemPasswordChanger FChanger;
 };
 
 } // namespace saver::app

@@ -5,12 +5,10 @@
 #include "platform/Cursor.h"
 #include "platform/ScreenSaverFlag.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
-#include <QScreen>
 #include <QWindow>
 
 namespace saver::app {
@@ -39,8 +37,11 @@ TSaverWindow::TSaverWindow(TfrmScreenSave& form)
 }
 
 void TSaverWindow::Start() {
-    // Without a window manager a full-screen request keeps the default size: place it ourselves.
-    setGeometry(QGuiApplication::primaryScreen()->geometry());
+    // The whole X screen, every monitor, in device pixels (Qt's scaling is off in this mode); a
+    // full-screen request would cover one monitor only, and without a window manager not even that.
+    setGeometry(0, 0, FForm.Image().Width(), FForm.Image().Height());
+    // The first frame is drawn before the window appears, so nothing but the picture is ever seen.
+    FForm.AnimationTick();
     show();
     raise();
     activateWindow();

@@ -3,6 +3,7 @@
 // gtest first: the X11 headers define None and Bool as macros.
 #include <gtest/gtest.h>
 // clang-format off
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <signal.h>
@@ -96,6 +98,7 @@ protected:
         FDir = fs::temp_directory_path() / ("frolicade-e2e-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(FDir / "config");
+        fs::permissions(FDir, fs::perms::owner_all); // it is the programs' runtime folder too
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         // -noreset keeps the root colour when the last client disconnects.
@@ -173,6 +176,84 @@ protected:
         return {same, other};
     }
 
+    // The first viewable top-level window with this caption, or 0 when none shows within `limit`.
+    Window WaitForWindow(const std::string& caption, std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            Window found = 0;
+            if (XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count)) {
+                for (unsigned int i = 0; i < count && !found; ++i) {
+                    char* name = nullptr;
+                    XWindowAttributes attributes{};
+                    if (XFetchName(FDisplay, children[i], &name) && name) {
+                        if (std::string(name) == caption &&
+                            XGetWindowAttributes(FDisplay, children[i], &attributes) &&
+                            attributes.map_state == IsViewable)
+                            found = children[i];
+                        XFree(name);
+                    }
+                }
+                XFree(children);
+            }
+            if (found) return found;
+            std::this_thread::sleep_for(50ms);
+        }
+        return 0;
+    }
+
+    // The pixels (0xRRGGBB) of a window's rectangle, row by row; empty when it cannot be read.
+    std::vector<std::uint32_t> Pixels(Window window, int left, int top, int width, int height) {
+        std::vector<std::uint32_t> result;
+        XImage* image =
+            XGetImage(FDisplay, window, left, top, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image) return result;
+        result.reserve(std::size_t(width) * std::size_t(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                result.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+        XDestroyImage(image);
+        return result;
+    }
+    std::vector<std::uint32_t> Screen() { return Pixels(DefaultRootWindow(FDisplay), 0, 0, 640, 480); }
+
+    // Whether the window's _NET_WM_STATE holds the named state.
+    bool HasState(Window window, const char* state) {
+        const Atom wanted = XInternAtom(FDisplay, state, False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_STATE", False), 0, 64, False,
+                               XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+            data) {
+            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == wanted;
+            XFree(data);
+        }
+        return found;
+    }
+
+    void WriteSettings(const std::string& text) {
+        std::ofstream(FDir / "config" / "Frolicade.ini") << "[Settings]\r\n" << text;
+    }
+    std::string StoredSettings() {
+        std::ifstream in(FDir / "config" / "Frolicade.ini");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    void Run(std::vector<std::string> args) {
+        TChild tool(std::move(args), {{"DISPLAY", FDisplayName}});
+        EXPECT_EQ(tool.WaitExit(20s), 0);
+    }
+    // Clicks at a point of the window, in its own pixels.
+    void Click(Window window, int x, int y) {
+        Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
+             "click", "1"});
+    }
+
     void PressKey() {
         TChild xdotool({"xdotool", "key", "a"}, {{"DISPLAY", FDisplayName}});
         EXPECT_EQ(xdotool.WaitExit(20s), 0);
@@ -226,20 +307,14 @@ TEST_F(EndToEnd, SecondSaverStartEndsAtOnceWithoutSound) {
     EXPECT_FALSE(first->WaitExit(0ms)) << "the first saver runs on";
 }
 
-TEST_F(EndToEnd, OtherModesSayTheyAreNotAvailable) {
-    struct Case {
-        const char* Line;
-        const char* Message;
-    };
-    for (const Case& c : {Case{"/c", "configuration dialog"}, Case{"/p 1234", "preview mode"},
-                          Case{"/a", "password change"}, Case{"-s", "configuration dialog"}}) {
+TEST_F(EndToEnd, PasswordChangeAndUnusablePreviewHandlesEndQuietly) {
+    for (const char* line : {"/a 1234", "/A1234", "/a", "/p", "/p abc", "/p 12ab"}) {
         const std::string errors = (FDir / "stderr.txt").string();
-        TChild saver({FROLICADE_PATH, c.Line}, Environment(), errors);
-        EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0)) << c.Line;
+        TChild saver({FROLICADE_PATH, line}, Environment(), errors);
+        EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0)) << line;
         std::ifstream in(errors);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_EQ(text, "frolicade: the " + std::string(c.Message) + " is not available in this build.\n")
-            << c.Line;
+        EXPECT_EQ(text, "") << line;
     }
 }
 
@@ -270,6 +345,192 @@ TEST_F(EndToEnd, MusicIsTheClipLooping) {
     ASSERT_TRUE(clipStartsAt(start)) << "the clip does not start after " << start << " bytes of silence";
     for (std::size_t i = start; i < played.size(); ++i)
         ASSERT_EQ(played[i], clip->Samples[(i - start) % clipSize]) << "byte " << i << " of the played sound";
+}
+
+TEST_F(EndToEnd, PreviewDancesInsideTheHostAndEndsWhenTheHostGoes) {
+    constexpr std::uint32_t DesktopTeal = 0x008080, HostWhite = 0xFFFFFF;
+    for (const bool destroy : {false, true}) {
+        const Window host =
+            XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 40, 30, 240, 160, 0, 0, HostWhite);
+        XMapWindow(FDisplay, host);
+        XSync(FDisplay, False);
+        char id[32];
+        std::snprintf(id, sizeof id, destroy ? "/p 0x%lx" : "/P%lu", host);
+        TChild preview({FROLICADE_PATH, id}, Environment());
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < until &&
+               Pixels(host, 0, 0, 1, 1) != std::vector<std::uint32_t>{DesktopTeal})
+            std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(400ms); // a few frames
+        const auto shown = Pixels(host, 0, 0, 240, 160);
+        ASSERT_EQ(shown.size(), 240u * 160u);
+        long sprite = 0, stray = 0;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const std::uint32_t p = shown[std::size_t(y * 240 + x)];
+                if (x >= 186)
+                    stray += p != HostWhite; // the pane is 186 pixels square
+                else if (x >= 45 && x < 105 && y >= 15 && y < 85)
+                    sprite += p != DesktopTeal;
+                else
+                    stray += p != DesktopTeal;
+            }
+        EXPECT_EQ(stray, 0) << id << ": only the Boppler's rectangle differs from the desktop colour";
+        EXPECT_GT(sprite, 500) << id;
+        EXPECT_FALSE(preview.WaitExit(0ms)) << id;
+
+        if (destroy)
+            XDestroyWindow(FDisplay, host);
+        else
+            XUnmapWindow(FDisplay, host);
+        XSync(FDisplay, False);
+        EXPECT_EQ(preview.WaitExit(10s), std::optional<int>(0)) << id;
+        if (!destroy) XDestroyWindow(FDisplay, host);
+    }
+}
+
+TEST_F(EndToEnd, ConfigurationDialogWritesOnOkAndNothingOnCancelOrEscape) {
+    struct Case {
+        const char* Name;
+        std::function<void(Window)> Act;
+    };
+    const Case cases[] = {
+        {"Cancel", [this](Window w) { Click(w, 450 + 28, 255 + 13); }},
+        {"Escape",
+         [this](Window w) {
+             Click(w, 235 + 15, 5 + 10);
+             Run({"xdotool", "key", "Escape"});
+         }},
+        {"OK",
+         [this](Window w) {
+             Click(w, 235 + 15, 5 + 10);
+             Run({"xdotool", "key", "BackSpace", "BackSpace", "BackSpace", "a", "1", "2", "0", "4"});
+             Click(w, 385 + 28, 255 + 13);
+         }},
+    };
+    for (const Case& c : cases) {
+        WriteSettings("Bopplers=12\r\nBG=1\r\n");
+        const std::string before = StoredSettings();
+        fs::remove(FDir / "audio.raw");
+        TChild dialog({FROLICADE_PATH, "/c"}, Environment());
+        const Window window = WaitForWindow("The Frolicade Configuration", 20s);
+        ASSERT_NE(window, 0u) << c.Name;
+        XWindowAttributes a{};
+        ASSERT_TRUE(XGetWindowAttributes(FDisplay, window, &a));
+        EXPECT_EQ(a.width, 509) << "7635 twips";
+        EXPECT_EQ(a.height, 284) << "4260 twips";
+        EXPECT_NEAR(a.x, (640 - 509) / 2, 1) << "centred";
+        EXPECT_NEAR(a.y, (480 - 284) / 2, 1) << "centred";
+        EXPECT_TRUE(HasState(window, "_NET_WM_STATE_SKIP_TASKBAR")) << "no taskbar button";
+        c.Act(window);
+        EXPECT_EQ(dialog.WaitExit(20s), std::optional<int>(0)) << c.Name;
+        EXPECT_TRUE(fs::exists(FDir / "audio.raw")) << "the music played while the dialog was open";
+        if (std::string(c.Name) == "OK") {
+            EXPECT_EQ(StoredSettings(), "[Settings]\nBopplers=120\nBG=1\nAudio=1\nAutoPop=0\nClock=0\n"
+                                        "BG_Color=13408512\nBG_ColorStart=16777215\nBG_ColorEnd=13408512\n")
+                << "a letter beeps, the fourth digit is refused; existing keys keep their place";
+        } else {
+            EXPECT_EQ(StoredSettings(), before) << c.Name;
+        }
+    }
+}
+
+TEST_F(EndToEnd, TerminationSignalsEndTheSaverCleanlyWhileTheMusicPlays) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        fs::remove(FDir / "audio.raw");
+        auto saver = StartSaver();
+        ASSERT_TRUE(SaverWindowShown(20s));
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < until &&
+               (!fs::exists(FDir / "audio.raw") || fs::file_size(FDir / "audio.raw") == 0))
+            std::this_thread::sleep_for(20ms);
+        ASSERT_GT(fs::file_size(FDir / "audio.raw"), 0u) << "the music plays";
+        ::kill(saver->Pid(), signal);
+        EXPECT_EQ(saver->WaitExit(10s), std::optional<int>(0)) << "signal " << signal;
+        EXPECT_EQ(CountRootColour().second, 0) << "the desktop is back";
+    }
+    // The other modes end on them too: the dialog with its music, and the preview.
+    const Window host = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(FDisplay, host);
+    XSync(FDisplay, False);
+    TChild dialog({FROLICADE_PATH, "/c"}, Environment());
+    TChild preview({FROLICADE_PATH, "/p " + std::to_string(host)}, Environment());
+    ASSERT_NE(WaitForWindow("The Frolicade Configuration", 20s), 0u);
+    std::this_thread::sleep_for(300ms);
+    ::kill(dialog.Pid(), SIGTERM);
+    ::kill(preview.Pid(), SIGHUP);
+    EXPECT_EQ(dialog.WaitExit(10s), std::optional<int>(0));
+    EXPECT_EQ(preview.WaitExit(10s), std::optional<int>(0));
+    XDestroyWindow(FDisplay, host);
+}
+
+TEST_F(EndToEnd, EveryFrameSeenIsTheDesktopNeverTheWindowFace) {
+    WriteSettings("Bopplers=0\r\n");
+    auto saver = StartSaver();
+    long worst = 0;
+    int frames = 0;
+    std::optional<std::chrono::steady_clock::time_point> shownAt;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < until) {
+        long other = 0;
+        for (const std::uint32_t p : Screen()) other += p != RootColour;
+        worst = std::max(worst, other);
+        ++frames;
+        if (!shownAt && WaitForWindow("Screen Saver Main Form", 1ms))
+            shownAt = std::chrono::steady_clock::now();
+        if (shownAt && std::chrono::steady_clock::now() - *shownAt > 500ms) break;
+    }
+    ASSERT_TRUE(shownAt);
+    EXPECT_EQ(worst, 0) << "over " << frames << " screen reads, no pixel ever differed from the desktop";
+}
+
+TEST_F(EndToEnd, ScaledOrSeveralMonitorsShowTheWholeDesktopInPlace) {
+    WriteSettings("Bopplers=0\r\n");
+    // Marks near every corner and the middle, so that any shift or magnification shows. Drawn on
+    // the root for each run: the saver's window going away exposes the root, which clears them.
+    const auto drawMarks = [this] {
+        const GC gc = XCreateGC(FDisplay, DefaultRootWindow(FDisplay), 0, nullptr);
+        const unsigned long colours[] = {0xFF0000, 0x00FF00, 0xFFFF00, 0xFF00FF, 0xFFFFFF};
+        const int spots[][2] = {{10, 10}, {600, 12}, {8, 440}, {610, 450}, {300, 220}};
+        for (int i = 0; i < 5; ++i) {
+            XSetForeground(FDisplay, gc, colours[i]);
+            XFillRectangle(FDisplay, DefaultRootWindow(FDisplay), gc, spots[i][0], spots[i][1], 25, 20);
+        }
+        XFreeGC(FDisplay, gc);
+        XSync(FDisplay, False);
+    };
+
+    struct Case {
+        const char* Name;
+        std::map<std::string, std::string> Env;
+        std::vector<std::vector<std::string>> Setup;
+    };
+    const std::string dpi = (FDir / "dpi.xrdb").string();
+    std::ofstream(dpi) << "Xft.dpi: 192\n";
+    const Case cases[] = {
+        {"Qt scale factor 2", {{"QT_SCALE_FACTOR", "2"}}, {}},
+        {"Xft.dpi 192", {}, {{"xrdb", "-merge", dpi}}},
+        {"two monitors, the primary on the right",
+         {},
+         {{"xrandr", "--setmonitor", "left", "320/85x480/127+0+0", "none"},
+          {"xrandr", "--setmonitor", "*right", "320/85x480/127+320+0", "none"}}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& command : c.Setup) Run(command);
+        drawMarks();
+        const auto before = Screen();
+        auto env = Environment();
+        env.insert(c.Env.begin(), c.Env.end());
+        TChild saver({FROLICADE_PATH, "/S"}, env);
+        ASSERT_TRUE(SaverWindowShown(20s)) << c.Name;
+        std::this_thread::sleep_for(300ms);
+        const auto shown = Screen();
+        long differ = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) differ += shown[i] != before[i];
+        EXPECT_EQ(differ, 0) << c.Name << ": the saver shows the desktop exactly where it was";
+        PressKey();
+        EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0)) << c.Name;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/ScreenSaverFlag.h"
 #include "platform/SoundPlayer.h"
 #include "saver/SoundResource.h"
+#include "saver/WindowHandleText.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,10 @@ TEST_F(GlobalTest, MainDispatchesEveryMode) {
     global.Main("/p 77");
     global.Main("/A 5");
     global.Main("");
-    EXPECT_EQ(FHost.Calls, (std::vector<std::string>{"Configuration /c:1234", "Preview /p 77",
-                                                     "Password /A 5", "Configuration "}));
+    EXPECT_EQ(FHost.Calls,
+              (std::vector<std::string>{"Configuration /c:1234", "Preview /p 77", "Configuration "}));
+    EXPECT_EQ(FHost.Changer.Parents, std::vector<TWindowHandle>{5});
+    EXPECT_EQ(FHost.Ends, 1) << "the password change ends the program";
 }
 
 TEST_F(GlobalTest, SecondSaverStartEndsAtOnceWithoutSound) {
@@ -139,6 +142,46 @@ TEST_F(GlobalTest, CheckPlatformLeavesUnknownFamiliesUnset) {
     EXPECT_EQ(global.IsWin9x, std::optional<bool>(false));
     global.CheckPlatform(3);
     EXPECT_EQ(global.IsWin9x, std::optional<bool>(false));
+}
+
+TEST(WindowHandleText, PreviewSkipsTwoCharactersAndPasswordThree) {
+    struct Case {
+        const char* Line;
+        std::optional<TWindowHandle> Preview;
+        std::optional<TWindowHandle> Password;
+    };
+    const std::optional<TWindowHandle> none;
+    for (const Case& c :
+         {Case{"/p 1234", 1234, 1234}, Case{"/P1234", 1234, 234}, Case{"/p  1234 ", 1234, 1234},
+          Case{"/A1234", 1234, 234}, Case{"/a 1234", 1234, 1234}, Case{"/p", none, none},
+          Case{"/p ", none, none}, Case{"/p abc", none, none}, Case{"/p 12ab", none, none},
+          Case{"/p 0x2a00003", 0x2a00003, 0x2a00003}, Case{"/p 0XFF", 255, 255}, Case{"/p 0", none, none},
+          Case{"/p -5", none, none}, Case{"/p 4294967296", none, none},
+          Case{"/p 4294967295", 4294967295u, 4294967295u}, Case{"/p 0x", none, none}}) {
+        EXPECT_EQ(PreviewParentOf(c.Line), c.Preview) << '"' << c.Line << '"';
+        EXPECT_EQ(PasswordParentOf(c.Line), c.Password) << '"' << c.Line << '"';
+    }
+}
+
+TEST_F(GlobalTest, PasswordChangeWithoutAUsableHandleEndsQuietly) {
+    TGlobal global(FHost);
+    global.Main("/a");
+    global.Main("/A1234");
+    global.Main("/a xyz");
+    EXPECT_EQ(FHost.Changer.Parents, std::vector<TWindowHandle>{234});
+    EXPECT_EQ(FHost.Ends, 3);
+}
+
+TEST_F(GlobalTest, TerminateRestoresTheCursorAndFlagAndStopsTheMusic) {
+    TGlobal global(FHost);
+    global.Main("/S");
+    ASSERT_TRUE(platform::IsSoundPlaying());
+    ASSERT_LT(platform::CursorDisplayCount(), 0);
+    global.Terminate();
+    EXPECT_GE(platform::CursorDisplayCount(), 0);
+    EXPECT_FALSE(platform::IsScreenSaverRunning());
+    EXPECT_FALSE(platform::IsSoundPlaying());
+    EXPECT_EQ(FHost.Ends, 1);
 }
 
 } // namespace

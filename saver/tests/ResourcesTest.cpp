@@ -3,10 +3,12 @@
 
 #include "platform/WaveFile.h"
 #include "saver/Bitmap.h"
+#include "saver/DialogArt.h"
 #include "saver/Sprites.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace saver {
 namespace {
@@ -76,6 +78,34 @@ TEST(Bitmap, DamagedFilesAreRefused) {
     file.resize(file.size() - 1);
     EXPECT_THROW(DecodeBitmap(file), EBitmapError) << "truncated";
     EXPECT_THROW(DecodeBitmap(std::vector<std::uint8_t>{'B', 'M'}), EBitmapError);
+}
+
+TEST(Resources, DialogArtHasItsSizesAndTheDropperPointsWithItsTip) {
+    const TMaskedPicture decor = LoadDialogArt(DecorPictureId);
+    EXPECT_EQ(decor.Picture.Width(), 65);
+    EXPECT_EQ(decor.Picture.Height(), 269);
+    for (const auto& [id, maskId] :
+         {std::pair{DialogIconId, DialogIconMaskId}, {DropperCursorId, DropperCursorMaskId}}) {
+        const TMaskedPicture art = LoadDialogArt(id, maskId);
+        ASSERT_EQ(art.Picture.Width(), 32) << id;
+        ASSERT_EQ(art.Picture.Height(), 32) << id;
+        ASSERT_EQ(art.Mask.Width(), 32) << id;
+        std::size_t opaque = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const std::uint32_t m = art.Mask.Pixel(x, y);
+                ASSERT_TRUE(m == 0xFF000000u || m == 0xFFFFFFFFu) << id;
+                opaque += m == 0xFF000000u;
+            }
+        EXPECT_GT(opaque, 100u) << id;
+        EXPECT_LT(opaque, 32u * 32u) << id << " has a transparent surround";
+    }
+    const TMaskedPicture dropper = LoadDialogArt(DropperCursorId, DropperCursorMaskId);
+    EXPECT_EQ(dropper.Mask.Pixel(DropperHotSpotX, DropperHotSpotY), 0xFF000000u) << "the tip is the hot spot";
+    EXPECT_EQ(dropper.Mask.Pixel(DropperHotSpotX - 2, DropperHotSpotY), 0xFFFFFFFFu)
+        << "nothing beyond the tip";
+    std::set<std::uint32_t> colours(dropper.Picture.Pixels().begin(), dropper.Picture.Pixels().end());
+    EXPECT_LE(colours.size(), 16u) << "a 16-colour pointer";
 }
 
 } // namespace

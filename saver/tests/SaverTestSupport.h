@@ -73,6 +73,12 @@ public:
     std::optional<TPalette> SystemPalette() override { return std::nullopt; }
 };
 
+class TRecordingChanger : public TPasswordChanger {
+public:
+    std::vector<TWindowHandle> Parents;
+    void ChangeScreenSavePwd(TWindowHandle parent) override { Parents.push_back(parent); }
+};
+
 class TRecordingHost : public TSaverHost {
 public:
     std::vector<std::string> Calls;
@@ -82,6 +88,7 @@ public:
     TFixedClock ClockSource;
     TSolidScreen ScreenSource;
     TStubVerifier Verifier;
+    TRecordingChanger Changer;
 
     bool FindWindowByCaption(const std::string& caption) override {
         Calls.push_back("FindWindow " + caption);
@@ -89,7 +96,6 @@ public:
     }
     void ShowConfiguration(const std::string& line) override { Calls.push_back("Configuration " + line); }
     void LoadPreview(const std::string& line) override { Calls.push_back("Preview " + line); }
-    void ChangePassword(const std::string& line) override { Calls.push_back("Password " + line); }
     int ScreenWidthPx() override { return ScreenSource.Width; }
     int ScreenHeightPx() override { return ScreenSource.Height; }
     TRandomSource& Random() override { return RandomSource; }
@@ -98,6 +104,7 @@ public:
     TWindowImageSource& Screen() override { return ScreenSource; }
     TWindowHandle ScreenSaveWindow() override { return 42; }
     TPasswordVerifier& PasswordVerifier() override { return Verifier; }
+    TPasswordChanger& PasswordChanger() override { return Changer; }
     void EndProgram() override { ++Ends; }
 };
 

@@ -7,6 +7,7 @@
 #include "saver/Settings.h"
 #include "saver/SettingsText.h"
 #include "saver/SoundResource.h"
+#include "saver/WindowHandleText.h"
 
 #include <cctype>
 
@@ -35,7 +36,7 @@ void TGlobal::Main(std::string_view commandLine) {
         FHost.LoadPreview(text);
         break;
     case TMode::PasswordChange:
-        FHost.ChangePassword(text);
+        ChangePassword(commandLine);
         break;
     }
 }
@@ -77,6 +78,20 @@ void TGlobal::RequestExit() {
         while (platform::ShowCursor(false) >= 0) {
         }
         return;
+    }
+    platform::SetScreenSaverRunning(false);
+    StopSound();
+    FHost.EndProgram();
+}
+
+void TGlobal::ChangePassword(std::string_view commandLine) {
+    if (const auto parent = PasswordParentOf(commandLine))
+        FHost.PasswordChanger().ChangeScreenSavePwd(*parent);
+    FHost.EndProgram();
+}
+
+void TGlobal::Terminate() {
+    while (platform::ShowCursor(true) < 0) {
     }
     platform::SetScreenSaverRunning(false);
     StopSound();

@@ -3,6 +3,7 @@
 // is asked of a TSaverHost.
 #pragma once
 
+#include "saver/PasswordChanger.h"
 #include "saver/PasswordVerifier.h"
 #include "saver/ScreenSave.h"
 
@@ -27,7 +28,6 @@ public:
     virtual bool FindWindowByCaption(const std::string& caption) = 0;
     virtual void ShowConfiguration(const std::string& commandLine) = 0;
     virtual void LoadPreview(const std::string& commandLine) = 0;
-    virtual void ChangePassword(const std::string& commandLine) = 0;
 
     virtual int ScreenWidthPx() = 0;
     virtual int ScreenHeightPx() = 0;
@@ -39,6 +39,7 @@ public:
     virtual TWindowImageSource& Screen() = 0;
     virtual TWindowHandle ScreenSaveWindow() = 0;
     virtual TPasswordVerifier& PasswordVerifier() = 0;
+    virtual TPasswordChanger& PasswordChanger() = 0;
     // Ends the process at once, without unload handling.
     virtual void EndProgram() = 0;
 };
@@ -56,6 +57,12 @@ public:
     void CheckPlatform(int platformId);
     // Returns only when the password was refused; otherwise ends the program.
     void RequestExit();
+    // Hands the password change to the system with the parent named after "/A", then ends the
+    // program; a missing or unusable handle ends it quietly.
+    void ChangePassword(std::string_view commandLine);
+    // The system asked the program to end (a signal): whatever mode runs, the cursor comes back, the
+    // saver-running flag is cleared and the music stops before the program ends.
+    void Terminate();
 
     std::int16_t BackgroundMode = 0;
     std::optional<bool> IsWin9x;

@@ -1,0 +1,33 @@
+// The preview's picture box moved into a foreign host window: a child window of our own inside the
+// host, drawn with Xlib, and the host's visibility. The host may vanish at any moment; X errors about
+// it are noted, never fatal.
+#pragma once
+
+#include "saver/FrameBuffer.h"
+#include "saver/ScreenCapture.h"
+
+using Display = struct _XDisplay;
+
+namespace saver::app {
+
+class TX11PreviewPane {
+public:
+    // Opens its own display connection and places a `sizePx` square child window at (0, 0) of the
+    // host, filled with `background` (a 0xFFRRGGBB pixel). Raises std::runtime_error without a display.
+    TX11PreviewPane(TWindowHandle host, int sizePx, std::uint32_t background);
+    ~TX11PreviewPane();
+    TX11PreviewPane(const TX11PreviewPane&) = delete;
+    TX11PreviewPane& operator=(const TX11PreviewPane&) = delete;
+
+    // Whether the host still exists and is viewable (mapped, and its ancestors too).
+    bool HostViewable();
+    // Puts the picture into the child window.
+    void Show(const TFrameBuffer& image);
+
+private:
+    Display* FDisplay;
+    unsigned long FHost;
+    unsigned long FPane = 0;
+};
+
+} // namespace saver::app

@@ -1,0 +1,58 @@
+// frm_Pallate, the colour picker, as a model: the grid of 217 swatches built at load, the
+// "Selected Color" swatch and the result. The GUI lays out Swatches() and forwards clicks here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace saver {
+
+struct TSwatch {
+    int LeftTwips = 0;
+    int TopTwips = 0;
+    std::int32_t Color = 0;
+    std::string Tip;
+};
+
+class TfrmPallate {
+public:
+    static constexpr const char* Caption = "Choose Color";
+    static constexpr int SwatchTwips = 250;
+    static constexpr int ButtonsHeightTwips = 690;
+    static constexpr int ButtonsWidthTwips = 6240;
+    // The six levels of each channel; the fifth is 21, not 51, as it always was.
+    static constexpr std::array<std::uint8_t, 6> Levels{255, 204, 153, 102, 21, 0};
+
+    // The load handler: builds the grid and sizes the window.
+    void Load();
+    // Closing the window by its frame: no choice, and the grid goes with the window.
+    void Unload();
+    bool Loaded() const { return FLoaded; }
+
+    void EntryClick(std::size_t index);
+    void OkClick();
+    void CancelClick();
+
+    const std::vector<TSwatch>& Swatches() const { return FSwatches; }
+    std::int32_t SelectedColor() const { return FSelectedColor; }
+    void SetSelectedColor(std::int32_t color) { FSelectedColor = color; }
+    // The result channel: the chosen colour, or -1 for no choice.
+    std::int32_t PickedColor() const { return FPickedColor; }
+    int ButtonsTopTwips() const { return FButtonsTop; }
+    // The outer size of the window, frame and caption included.
+    int WindowWidthTwips() const { return FWidth; }
+    int WindowHeightTwips() const { return FHeight; }
+
+private:
+    bool FLoaded = false;
+    std::vector<TSwatch> FSwatches;
+    std::int32_t FSelectedColor = 0;
+    std::int32_t FPickedColor = -1;
+    int FButtonsTop = 2475;
+    int FWidth = 0;
+    int FHeight = 0;
+};
+
+} // namespace saver

@@ -1,0 +1,258 @@
+// The Qt views offscreen: where the dialogs put their controls, what they show of their models, and
+// the clicks, presses and keys they forward; the saver window's first frame.
+#include "ConfigDialog.h"
+#include "PallateDialog.h"
+#include "SaverTestSupport.h"
+#include "SaverWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/SoundPlayer.h"
+#include "saver/SoundResource.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace saver::app {
+namespace {
+
+class ViewTest : public test::SettingsFixture {
+protected:
+    void TearDown() override {
+        StopSound();
+        test::SettingsFixture::TearDown();
+    }
+    void Store(const std::string& text) { std::ofstream(FDir / "Frolicade.ini") << "[Settings]\n" << text; }
+    std::unique_ptr<TConfigDialog> Open() {
+        auto dialog = std::make_unique<TConfigDialog>([this] { ++FEnds; });
+        dialog->Start();
+        return dialog;
+    }
+    // Runs `act` once the next modal window is up.
+    static void WhenModal(std::function<void(QWidget*)> act) {
+        QTimer::singleShot(0, [act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            act(modal);
+        });
+    }
+    std::vector<platform::TMessageBoxRequest> FBoxes;
+    platform::TScopedMessageBoxHandler FRecorder{[this](const platform::TMessageBoxRequest& r) {
+        FBoxes.push_back(r);
+        return platform::TModalResult::mrOK;
+    }};
+    int FEnds = 0;
+};
+
+TEST_F(ViewTest, ConfigurationControlsSitAtTheirTwipPositions) {
+    auto d = Open();
+    EXPECT_EQ(d->windowTitle(), "The Frolicade Configuration");
+    EXPECT_EQ(d->size(), QSize(509, 284));
+    EXPECT_EQ(d->minimumSize(), d->maximumSize()) << "a fixed dialog border";
+    struct Case {
+        QWidget* Control;
+        QRect Pixels;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {d->Picture1, {5, 5, 69, 273}, ""},
+        {d->txt_Bopplers, {235, 5, 31, 21}, ""},
+        {d->chk_Audio, {80, 35, 71, 16}, "Play Audio"},
+        {d->chk_Clock, {175, 35, 91, 18}, "Show Clock"},
+        {d->chk_AutoPop, {125, 55, 96, 16}, "Auto Populate"},
+        {d->opt_BG[0], {10, 20, 141, 16}, "Desktop"},
+        {d->opt_BG[1], {10, 40, 171, 16}, "Solid Color"},
+        {d->cmd_PickColor, {30, 55, 101, 26}, "&Pick Color >>"},
+        {d->pic_Color, {140, 55, 31, 26}, ""},
+        {d->opt_BG[2], {10, 90, 171, 16}, "Gradient Background"},
+        {d->cmd_PickStart, {30, 105, 101, 26}, "Pick Start Color >>"},
+        {d->pic_ColorStart, {140, 105, 31, 26}, ""},
+        {d->cmd_PickEnd, {30, 135, 101, 26}, "Pick End Color >>"},
+        {d->pic_ColorEnd, {140, 135, 31, 26}, ""},
+        {d->Picture2, {280, 5, 226, 241}, ""},
+        {d->cmd_OK, {385, 255, 56, 26}, "&OK"},
+        {d->cmd_Cancel, {450, 255, 56, 26}, "&Cancel"},
+    };
+    for (const Case& c : cases) {
+        const QRect r = c.Control->geometry();
+        if (qobject_cast<QCheckBox*>(c.Control) || qobject_cast<QRadioButton*>(c.Control)) {
+            // Boxes may grow to the right to fit their text in this face.
+            EXPECT_EQ(r.topLeft(), c.Pixels.topLeft()) << c.Text;
+            EXPECT_EQ(r.height(), c.Pixels.height()) << c.Text;
+            EXPECT_GE(r.width(), c.Pixels.width()) << c.Text;
+            EXPECT_GE(r.width(), c.Control->sizeHint().width()) << c.Text;
+        } else {
+            EXPECT_EQ(r, c.Pixels) << c.Text;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(c.Control)) {
+            EXPECT_EQ(button->text(), c.Text);
+        }
+    }
+    EXPECT_LT(d->chk_Audio->geometry().right(), d->chk_Clock->geometry().left())
+        << "grown boxes do not overlap";
+    auto* frame = qobject_cast<QGroupBox*>(d->opt_BG[0]->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->geometry(), QRect(80, 75, 196, 171));
+    EXPECT_EQ(frame->title(), "Background");
+    EXPECT_TRUE(d->cmd_OK->isDefault());
+    EXPECT_EQ(d->Picture1->pixmap().size(), QSize(65, 269));
+    EXPECT_EQ(d->pic_Color->cursor().hotSpot(), QPoint(5, 16));
+    EXPECT_EQ(d->windowIcon().availableSizes().value(0), QSize(32, 32));
+}
+
+TEST_F(ViewTest, ConfigurationShowsTheStoredSettings) {
+    Store("BG=2\nBopplers=1234\nClock=1\nBG_ColorStart=255\n");
+    auto d = Open();
+    EXPECT_EQ(d->txt_Bopplers->text(), "1234") << "a longer stored count is shown whole";
+    EXPECT_TRUE(d->opt_BG[2]->isChecked());
+    EXPECT_TRUE(d->chk_Clock->isChecked());
+    EXPECT_TRUE(d->chk_Audio->isChecked());
+    EXPECT_FALSE(d->cmd_PickColor->isEnabled());
+    EXPECT_FALSE(d->pic_Color->isEnabled());
+    EXPECT_TRUE(d->cmd_PickStart->isEnabled());
+    EXPECT_TRUE(d->pic_ColorEnd->isEnabled());
+    EXPECT_EQ(d->pic_ColorStart->Color(), 255);
+    EXPECT_TRUE(platform::IsSoundPlaying());
+}
+
+TEST_F(ViewTest, MousePressOnAnOptionEnablesItsControlsButArrowKeysDoNot) {
+    auto d = Open();
+    const QPoint onTheText(8, 8);
+    QTest::mousePress(d->opt_BG[1], Qt::LeftButton, {}, onTheText);
+    EXPECT_TRUE(d->cmd_PickColor->isEnabled()) << "the press alone enables";
+    QTest::mouseRelease(d->opt_BG[1], Qt::LeftButton, {}, onTheText);
+    EXPECT_TRUE(d->opt_BG[1]->isChecked());
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    d->opt_BG[1]->setFocus();
+    QTest::keyClick(d->opt_BG[1], Qt::Key_Down);
+    EXPECT_TRUE(d->opt_BG[2]->isChecked());
+    EXPECT_TRUE(d->cmd_PickColor->isEnabled());
+    EXPECT_FALSE(d->cmd_PickStart->isEnabled());
+    EXPECT_EQ(d->Model().Controls().Background, 2);
+}
+
+TEST_F(ViewTest, CountFieldKeepsDigitsSlashAndMinusAtMostThreeTyped) {
+    auto d = Open();
+    d->txt_Bopplers->clear();
+    QTest::keyClicks(d->txt_Bopplers, "a1x-b/7");
+    EXPECT_EQ(d->txt_Bopplers->text(), "1-/");
+    QTest::keyClick(d->txt_Bopplers, Qt::Key_Backspace);
+    QTest::keyClicks(d->txt_Bopplers, "9");
+    EXPECT_EQ(d->txt_Bopplers->text(), "1-9");
+    EXPECT_EQ(d->Model().Controls().Bopplers, "1-9");
+}
+
+TEST_F(ViewTest, AutoPopulateMessageFollowsAMouseTickOnly) {
+    auto d = Open();
+    d->chk_AutoPop->setFocus();
+    QTest::keyClick(d->chk_AutoPop, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(d->chk_AutoPop->isChecked());
+    EXPECT_TRUE(FBoxes.empty()) << "the keyboard ticks quietly";
+    QTest::mouseClick(d->chk_AutoPop, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(FBoxes.empty()) << "un-ticking says nothing";
+    QTest::mouseClick(d->chk_AutoPop, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Text, TfrmConfig::AutoPopMessage);
+}
+
+TEST_F(ViewTest, OkRefusesABadCountAndWritesAGoodOne) {
+    auto d = Open();
+    d->txt_Bopplers->setText("0");
+    QTest::mouseClick(d->cmd_OK, Qt::LeftButton);
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FEnds, 0);
+    d->txt_Bopplers->setText("007");
+    QTest::mouseClick(d->cmd_OK, Qt::LeftButton);
+    EXPECT_EQ(FEnds, 1);
+    EXPECT_EQ(ReadSetting(Setting::Bopplers), "007");
+}
+
+TEST_F(ViewTest, PickerReturnsTheClickedSwatchAndKeepsItsGridWhileHidden) {
+    Store("BG=1\n");
+    auto d = Open();
+    WhenModal([](QWidget* modal) {
+        auto* picker = qobject_cast<TPallateDialog*>(modal);
+        ASSERT_NE(picker, nullptr);
+        QTest::mouseClick(picker->Entries()[24], Qt::LeftButton);
+        QTest::mouseClick(picker->OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(d->pic_Color, Qt::LeftButton);
+    EXPECT_EQ(d->pic_Color->Color(), 255 | 102 << 8) << "swatch 24: red 255, green 102, blue 0";
+    TPallateDialog* picker = d->Picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->isVisible());
+    const std::vector<TSwatchBox*> grid = picker->Entries();
+
+    WhenModal([](QWidget* modal) {
+        auto* p = static_cast<TPallateDialog*>(modal);
+        EXPECT_EQ(p->SelectedSwatch()->Color(), 255 | 102 << 8) << "starts from the caller's colour";
+        QTest::mouseClick(p->Entries()[5], Qt::LeftButton);
+        QTest::mouseClick(p->CancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(d->cmd_PickColor, Qt::LeftButton);
+    EXPECT_EQ(d->pic_Color->Color(), 255 | 102 << 8) << "Cancel leaves the swatch";
+    EXPECT_EQ(picker->Entries(), grid) << "hidden, not closed: the grid is kept";
+
+    WhenModal([](QWidget* modal) { modal->close(); });
+    QTest::mouseClick(d->cmd_PickColor, Qt::LeftButton);
+    EXPECT_EQ(d->pic_Color->Color(), 255 | 102 << 8) << "closing leaves the swatch";
+    EXPECT_TRUE(picker->Entries().empty()) << "closed: the grid goes with the window";
+    WhenModal([](QWidget* modal) { static_cast<TPallateDialog*>(modal)->OkButton()->click(); });
+    QTest::mouseClick(d->cmd_PickColor, Qt::LeftButton);
+    EXPECT_EQ(picker->Entries().size(), 217u) << "and is built again at the next load";
+
+    QTest::mouseClick(d->pic_ColorStart, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a disabled swatch opens nothing";
+}
+
+TEST_F(ViewTest, PickerGridAndPanelSitAtTheirTwipPositions) {
+    TPallateDialog picker(nullptr);
+    picker.LoadForm();
+    EXPECT_EQ(picker.windowTitle(), "Choose Color");
+    ASSERT_EQ(picker.Entries().size(), 217u);
+    for (std::size_t n : {0u, 1u, 24u, 25u, 216u}) {
+        const QRect r = picker.Entries()[n]->geometry();
+        EXPECT_NEAR(r.left(), int(n % 25) * 250 / 15.0, 1) << n;
+        EXPECT_NEAR(r.top(), int(n / 25) * 250 / 15.0, 1) << n;
+        EXPECT_NEAR(r.width(), 250 / 15.0, 1) << n;
+    }
+    EXPECT_EQ(picker.Entries()[24]->toolTip(), "R=255, B=0, G=102");
+    EXPECT_EQ(picker.Entries()[24]->cursor().hotSpot(), QPoint(5, 16));
+    EXPECT_EQ(picker.ButtonsPanel()->geometry(), QRect(0, 153, 416, 46));
+    EXPECT_EQ(picker.ButtonsPanel()->palette().color(QPalette::Window), QColor(192, 192, 192));
+    // 6400 x 3440 twips outside, less the frame and caption.
+    EXPECT_EQ(picker.size(), QSize(427 - 8, 229 - 30));
+    EXPECT_EQ(picker.ButtonsPanel()->geometry().bottom(), picker.height() - 1);
+}
+
+TEST_F(ViewTest, SaverWindowHasItsFirstFrameBeforeItIsShown) {
+    Store("BG=1\nBG_Color=255\nBopplers=3\n");
+    test::TScriptedRandom random{{0.5}};
+    test::TFixedClock clock;
+    TfrmScreenSave form(200, 150, LoadSpriteSheets(), random, clock);
+    form.Load(1);
+    form.SetBackgroundColor(255);
+    TSaverWindow window(form);
+    std::uint32_t cornerAtShow = 0;
+    struct TShowProbe : QObject {
+        std::function<void()> OnShow;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show) OnShow();
+            return false;
+        }
+    } probe;
+    probe.OnShow = [&] { cornerAtShow = form.Image().Pixel(0, 0); };
+    window.installEventFilter(&probe);
+    window.Start();
+    EXPECT_EQ(cornerAtShow, ColorToPixel(255)) << "the background, never the grey window face";
+    EXPECT_EQ(window.geometry(), QRect(0, 0, 200, 150)) << "the whole screen the model was made for";
+}
+
+} // namespace
+} // namespace saver::app

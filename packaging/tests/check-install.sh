@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree into a scratch prefix and checks the result: exactly the expected files,
 # the links into the programs' folders, --version and --help of every program, "zephrix /AUTO"
-# run from there against a demo Windows folder, the manual pages rendered by man without a
+# run from there against a demo Windows folder (also by a user who cannot write the program's
+# folder), the manual pages rendered by man without a
 # warning, and the desktop entries valid.
 # usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
@@ -55,6 +56,25 @@ env -u DISPLAY -u WAYLAND_DISPLAY WINDIR="$windows" XDG_CONFIG_HOME="$scratch/co
 for logo in logow.sys logos.sys; do
     [ "$(stat -c %s "$windows/$logo" 2>/dev/null)" = 129078 ] || fail "zephrix /AUTO did not install $logo"
 done
+
+# A user who cannot write the installed program's folder gets the backups in the configuration
+# folder. Only root can take another user's identity for this.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    chmod 755 "$scratch"
+    home=$scratch/home
+    mkdir -p "$home/windows"
+    printf 'old w' >"$home/windows/logow.sys"
+    printf 'old s' >"$home/windows/logos.sys"
+    chown -R 65534:65534 "$home"
+    setpriv --reuid=65534 --regid=65534 --clear-groups env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
+        WINDIR="$home/windows" XDG_CONFIG_HOME="$home/config" "$prefix/bin/zephrix" /AUTO >/dev/null 2>&1 ||
+        fail "zephrix /AUTO as a user without write access to its folder failed"
+    [ "$(cat "$home/config/zephrix/logow.sys" 2>/dev/null)" = 'old w' ] ||
+        fail "the backup of logow.sys is not in \$XDG_CONFIG_HOME/zephrix"
+    [ ! -e "$prefix/lib/zephrix/logow.sys" ] || fail "a backup went into the program's folder"
+else
+    echo "not root: the read-only program folder is left to the unit tests"
+fi
 
 for page in "$prefix"/share/man/man*/*.gz; do
     warnings=$(MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null) || fail "man -l $page failed"

@@ -3,6 +3,8 @@
 #include "formats/BuiltinFormats.h"
 
 #include "formats/Bmp.h"
+#include "formats/Pcx.h"
+#include "formats/Pnm.h"
 
 namespace pg {
 
@@ -10,9 +12,16 @@ void RegisterBuiltinFormats(TReaderList& readers, TWriterList& writers) {
     readers.push_back(std::make_unique<TBMPFileFormatReader>());
     readers.push_back(std::make_unique<TDIBFileFormatReader>());
     readers.push_back(std::make_unique<TRLEFileFormatReader>());
+    readers.push_back(std::make_unique<TPCXFileFormatReader>());
+    readers.push_back(std::make_unique<TPBMFileFormatReader>());
+    readers.push_back(std::make_unique<TPGMFileFormatReader>());
+    readers.push_back(std::make_unique<TPPMFileFormatReader>());
 
     writers.push_back(std::make_unique<TBMPFileFormatWriter>());
     writers.push_back(std::make_unique<TDIBFileFormatWriter>());
+    writers.push_back(std::make_unique<TPBMFileFormatWriter>());
+    writers.push_back(std::make_unique<TPGMFileFormatWriter>());
+    writers.push_back(std::make_unique<TPPMFileFormatWriter>());
 }
 
 } // namespace pg

@@ -1,5 +1,6 @@
 // Replays the fuzz seeds, which must load, and every stored fuzz finding, which must load or fail
 // with an exception; the sanitizer build turns any memory fault into a failure.
+#include "pgraphic/FileFormat.h"
 #include "pgraphic/PixelGraphic.h"
 #include "platform/Stream.h"
 
@@ -21,23 +22,36 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
     return files;
 }
 
-TEST(FuzzReplay, BmpSeedsLoad) {
-    const auto seeds = FilesIn(kFuzzDir / "corpus" / "bmp");
-    EXPECT_GE(seeds.size(), 10u);
-    for (const auto& file : seeds) {
-        TPixelGraphic g;
-        EXPECT_NO_THROW(g.LoadFromFile(file.string())) << file;
-        EXPECT_FALSE(g.GetEmpty()) << file;
+// Each reader's seed folder and how many seeds it holds at least.
+struct TFuzzFormat {
+    const char* Folder;
+    std::size_t Seeds;
+};
+constexpr TFuzzFormat kFormats[] = {{"bmp", 10}, {"pcx", 5}, {"pnm", 6}};
+
+TEST(FuzzReplay, SeedsLoad) {
+    for (const auto& format : kFormats) {
+        const auto seeds = FilesIn(kFuzzDir / "corpus" / format.Folder);
+        EXPECT_GE(seeds.size(), format.Seeds) << format.Folder;
+        for (const auto& file : seeds) {
+            TPixelGraphic g;
+            EXPECT_NO_THROW(g.LoadFromFile(file.string())) << file;
+            EXPECT_FALSE(g.GetEmpty()) << file;
+        }
     }
 }
 
-TEST(FuzzReplay, BmpFindingsFailCleanly) {
-    for (const auto& file : FilesIn(kFuzzDir / "regressions" / "bmp")) {
-        TPixelGraphic g;
-        try {
-            g.LoadFromFile(file.string());
-        } catch (const std::exception& e) {
-            EXPECT_STRNE(e.what(), "") << file;
+TEST(FuzzReplay, FindingsFailCleanly) {
+    for (const auto& format : kFormats) {
+        for (const auto& file : FilesIn(kFuzzDir / "regressions" / format.Folder)) {
+            TPixelGraphic g;
+            try {
+                g.LoadFromFile(file.string());
+            } catch (const std::exception& e) {
+                EXPECT_STRNE(e.what(), "") << file;
+            }
+            TPGImageInfo info;
+            GetImageInfo(file.string(), 0, info);
         }
     }
 }

@@ -14,8 +14,8 @@ cd "$work"
 
 # Pictures with many colours, reduced to 256 colours for the 8-bit PCX files.
 for size in 640x400 4000x3000; do
-    $im -seed 7 -size $size plasma:fractal -type TrueColor ppm:$size.ppm
-    pnmquant 256 $size.ppm 2>/dev/null | ppmtopcx -8bit > $size-8.pcx 2>/dev/null
+    $im -seed 7 -size $size plasma:fractal -type TrueColor -depth 8 ppm:$size.ppm
+    $im $size.ppm +dither -colors 256 ppm:- | ppmtopcx -8bit > $size-8.pcx 2>/dev/null
     ppmtopcx -24bit $size.ppm > $size-24.pcx 2>/dev/null
     pnmtoplainpnm $size.ppm > $size-ascii.ppm
 done
@@ -28,9 +28,12 @@ import json, sys
 name, mp = sys.argv[1], float(sys.argv[2])
 results = json.load(open(name + '.json'))['results']
 ours = results[0]['mean']
+ours_cpu = results[0]['user'] + results[0]['system']
 print(f'{name}:')
 for r in results:
-    print(f'  {r["mean"] * 1000:9.1f} ms  x{r["mean"] / ours:6.2f}  {mp / r["mean"]:7.1f} MP/s  {r["command"]}')
+    cpu = r['user'] + r['system']
+    print(f'  {r["mean"] * 1000:9.1f} ms  x{r["mean"] / ours:6.2f}  {mp / r["mean"]:7.1f} MP/s'
+          f'  cpu {cpu * 1000:8.1f} ms  x{cpu / ours_cpu:6.2f}  {r["command"]}')
 PY
 }
 

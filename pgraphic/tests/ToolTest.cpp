@@ -184,6 +184,27 @@ TEST_F(ToolTest, ConvertReadsAndWritesJpegAndPng) {
     EXPECT_NE(info.Out.find("Width: 640\nHeight: 400\n"), std::string::npos) << info.Out;
 }
 
+TEST_F(ToolTest, ConvertToGraymapGoesThroughTheGrayTableAndInfoDescribesIt) {
+    const std::string picture = ManyColourPicture();
+    const TResult r = Run("convert " + picture + " " + File("photo.pgm"));
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Read(File("photo.pgm")).substr(0, 15), "P2\n640 400\n255\n");
+    EXPECT_EQ(Run("info " + File("photo.pgm")).Out,
+              "Description: Portable Graymap\nSubFormat: ASCII\nDetails: \nWidth: 640\nHeight: 400\n"
+              "Colors: 256\nBitsPerPixel: 8\nImageCount: 1\n");
+    TPixelGraphic gray;
+    gray.LoadFromFile(File("photo.pgm"));
+    EXPECT_EQ(gray.PaletteIdent(), pGray256);
+
+    const TResult formats = Run("formats");
+    for (const char* line :
+         {"  pcx    Paintbrush\n", "  pbm    Portable Bitmap\n", "  pgm    Portable Graymap\n",
+          "  ppm    Portable Pixelmap\n", "  pgm    Portable Graymap (256 shades of gray)\n",
+          "  ppm    Portable Pixelmap (16.7 million colors)\n",
+          "  pbm    Portable Bitmap (black and white)\n"})
+        EXPECT_NE(formats.Out.find(line), std::string::npos) << line;
+}
+
 // The command's logo reduction must give the very bytes of the logo installer's steps.
 TEST_F(ToolTest, LogoReductionMatchesTheInstallerByteForByte) {
     const std::string picture = ManyColourPicture();

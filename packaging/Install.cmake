@@ -63,7 +63,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
     COMMENT "Compressing the changelog")
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${ZX_DOC_FOLDER})
-set(pages ${CMAKE_BINARY_DIR}/changelog.gz)
+set(compressed_files ${CMAKE_BINARY_DIR}/changelog.gz)
 foreach(page zephrix.1 pgraphic.1 frolicade.6)
     # The page's header carries the project's version.
     set(source ${CMAKE_BINARY_DIR}/man/${page})
@@ -73,8 +73,8 @@ foreach(page zephrix.1 pgraphic.1 frolicade.6)
         COMMAND ${ZX_GZIP} -9 -n -c ${source} > ${compressed}
         DEPENDS ${source}
         COMMENT "Compressing the manual page ${page}")
-    list(APPEND pages ${compressed})
+    list(APPEND compressed_files ${compressed})
     string(REGEX REPLACE ".*\\." "" section ${page})
     install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
-add_custom_target(compressed_docs ALL DEPENDS ${pages})
+add_custom_target(compressed_docs ALL DEPENDS ${compressed_files})

@@ -3,6 +3,8 @@
 #include "formats/BuiltinFormats.h"
 
 #include "formats/Bmp.h"
+#include "formats/Tga.h"
+#include "formats/Tiff.h"
 
 namespace pg {
 
@@ -10,9 +12,15 @@ void RegisterBuiltinFormats(TReaderList& readers, TWriterList& writers) {
     readers.push_back(std::make_unique<TBMPFileFormatReader>());
     readers.push_back(std::make_unique<TDIBFileFormatReader>());
     readers.push_back(std::make_unique<TRLEFileFormatReader>());
+    readers.push_back(std::make_unique<TTGAFileFormatReader>());
+    readers.push_back(std::make_unique<TTIFFileFormatReader>());
+    readers.push_back(std::make_unique<TTIFFFileFormatReader>());
 
     writers.push_back(std::make_unique<TBMPFileFormatWriter>());
     writers.push_back(std::make_unique<TDIBFileFormatWriter>());
+    writers.push_back(std::make_unique<TTGAFileFormatWriter>());
+    writers.push_back(std::make_unique<TTIFFileFormatWriter>());
+    writers.push_back(std::make_unique<TTIFFFileFormatWriter>());
 }
 
 } // namespace pg

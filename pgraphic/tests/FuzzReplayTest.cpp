@@ -1,6 +1,8 @@
 // Replays the fuzz seeds, which must load, and every stored fuzz finding, which must load or fail
 // with an exception; the sanitizer build turns any memory fault into a failure.
+#include "pgraphic/FileFormat.h"
 #include "pgraphic/PixelGraphic.h"
+#include "pgraphic/TiffSettings.h"
 #include "platform/Stream.h"
 
 #include <filesystem>
@@ -14,6 +16,9 @@ namespace fs = std::filesystem;
 
 const fs::path kFuzzDir = PG_FUZZ_DIR;
 
+// Each reader with a fuzz target, and how many seeds its corpus holds at least.
+const std::pair<const char*, std::size_t> kFormats[] = {{"bmp", 10}, {"tga", 10}, {"tiff", 10}};
+
 std::vector<fs::path> FilesIn(const fs::path& dir) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir))
@@ -21,25 +26,37 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
     return files;
 }
 
-TEST(FuzzReplay, BmpSeedsLoad) {
-    const auto seeds = FilesIn(kFuzzDir / "corpus" / "bmp");
-    EXPECT_GE(seeds.size(), 10u);
-    for (const auto& file : seeds) {
-        TPixelGraphic g;
-        EXPECT_NO_THROW(g.LoadFromFile(file.string())) << file;
-        EXPECT_FALSE(g.GetEmpty()) << file;
+TEST(FuzzReplay, SeedsLoad) {
+    for (const auto& [format, least] : kFormats) {
+        const auto seeds = FilesIn(kFuzzDir / "corpus" / format);
+        EXPECT_GE(seeds.size(), least) << format;
+        for (const auto& file : seeds) {
+            TPixelGraphic g;
+            EXPECT_NO_THROW(g.LoadFromFile(file.string())) << file;
+            EXPECT_FALSE(g.GetEmpty()) << file;
+        }
     }
 }
 
-TEST(FuzzReplay, BmpFindingsFailCleanly) {
-    for (const auto& file : FilesIn(kFuzzDir / "regressions" / "bmp")) {
-        TPixelGraphic g;
-        try {
-            g.LoadFromFile(file.string());
-        } catch (const std::exception& e) {
-            EXPECT_STRNE(e.what(), "") << file;
+TEST(FuzzReplay, FindingsFailCleanly) {
+    // As the fuzz targets read them: the first and the second image of a chain, info included.
+    PGTIFFMultiImage = true;
+    for (const auto& format : kFormats) {
+        for (const auto& file : FilesIn(kFuzzDir / "regressions" / format.first)) {
+            TPGImageInfo info;
+            GetImageInfo(file.string(), 0, info);
+            for (int index : {0, 1}) {
+                TPixelGraphic g;
+                g.SetReadWarningAction(pgwaIgnore);
+                try {
+                    g.LoadIndexFromFile(file.string(), index);
+                } catch (const std::exception& e) {
+                    EXPECT_STRNE(e.what(), "") << file;
+                }
+            }
         }
     }
+    PGTIFFMultiImage = false;
 }
 
 } // namespace

@@ -44,7 +44,7 @@ inline void WriteFile(const std::string& name, const std::vector<std::uint8_t>& 
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// A netpbm picture (P4, P5 or P6 with a maximum of 255) as colours, row by row from the top.
+// A netpbm picture (P4, or P5 and P6 with a maximum up to 255) as colours, row by row from the top.
 struct TPnm {
     int Width = 0;
     int Height = 0;
@@ -59,7 +59,9 @@ inline TPnm ReadPnm(const std::string& name) {
     in >> magic >> p.Width >> p.Height;
     if (magic != "P4") in >> maxval;
     in.get();
-    if (!in || maxval != (magic == "P4" ? 1 : 255)) return {};
+    if (!in || maxval < 1 || maxval > 255) return {};
+    // Samples of a smaller maximum are scaled to 0..255 (4-bit grey: 15 becomes 255).
+    auto scaled = [maxval](std::uint8_t v) { return std::uint8_t(v * 255 / maxval); };
     const std::size_t rowBytes =
         magic == "P4" ? std::size_t(p.Width + 7) / 8 : std::size_t(p.Width) * (magic == "P6" ? 3 : 1);
     std::vector<std::uint8_t> row(rowBytes);
@@ -70,10 +72,11 @@ inline TPnm ReadPnm(const std::string& name) {
                 const bool black = row[std::size_t(x / 8)] & (0x80 >> (x % 8));
                 p.Pixels.push_back(black ? RGB(0, 0, 0) : RGB(255, 255, 255));
             } else if (magic == "P5") {
-                p.Pixels.push_back(RGB(row[std::size_t(x)], row[std::size_t(x)], row[std::size_t(x)]));
+                const std::uint8_t v = scaled(row[std::size_t(x)]);
+                p.Pixels.push_back(RGB(v, v, v));
             } else {
                 const std::uint8_t* c = &row[3 * std::size_t(x)];
-                p.Pixels.push_back(RGB(c[0], c[1], c[2]));
+                p.Pixels.push_back(RGB(scaled(c[0]), scaled(c[1]), scaled(c[2])));
             }
         }
     }

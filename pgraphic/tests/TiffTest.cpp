@@ -177,6 +177,46 @@ public:
     ~TMultiImage() { PGTIFFMultiImage = false; }
 };
 
+TEST(TgaAndTiff, AreRegisteredWithTheirTraits) {
+    struct Reader {
+        const char *extension, *className;
+        bool byContent;
+    };
+    for (const Reader r :
+         {Reader{"tga", "TTGAFileFormatReader", false}, Reader{"tif", "TTIFFileFormatReader", true},
+          Reader{"tiff", "TTIFFFileFormatReader", true}}) {
+        const auto& readers = FileFormatReaders();
+        const auto it = std::find_if(readers.begin(), readers.end(),
+                                     [&](const auto& x) { return x->Extension == r.extension; });
+        ASSERT_NE(it, readers.end()) << r.extension;
+        EXPECT_EQ((*it)->ClassName(), r.className);
+        EXPECT_EQ((*it)->DetectsByContent, r.byContent) << r.extension;
+        EXPECT_TRUE((*it)->ListInFilter) << r.extension;
+    }
+    const TColorResolutions tiffResolutions = ResolutionSet(
+        {crBlackWhite, cr16Grays, cr16SystemColors, cr16Colors, cr256Grays, cr256Colors, crTrueColor});
+    struct Writer {
+        const char *extension, *className, *description;
+        bool listed, several;
+        TColorResolutions resolutions;
+    };
+    for (const Writer w : {
+             Writer{"tga", "TTGAFileFormatWriter", "Truevision Targa", true, false,
+                    ResolutionSet({cr256Colors, crTrueColor})},
+             Writer{"tif", "TTIFFileFormatWriter", "Tagged Image File Format", true, true, tiffResolutions},
+             Writer{"tiff", "TTIFFFileFormatWriter", "Tagged Image File Format", false, true,
+                    tiffResolutions},
+         }) {
+        const TFileFormatWriter* writer = FindWriter(w.extension);
+        ASSERT_NE(writer, nullptr) << w.extension;
+        EXPECT_EQ(writer->ClassName(), w.className);
+        EXPECT_EQ(writer->Description, w.description);
+        EXPECT_EQ(writer->ListInFilter, w.listed) << w.extension;
+        EXPECT_EQ(writer->WritesSeveralImages, w.several) << w.extension;
+        EXPECT_EQ(writer->CanWriteResolutions, w.resolutions) << w.extension;
+    }
+}
+
 TEST(TiffReader, PixelKindsAndPhotometricInterpretations) {
     struct Case {
         const char* name;

@@ -12,6 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     pg::PGTIFFMultiImage = true;
     platform::TMemoryStream stream(data, size);
+    // Inputs that another reader takes by content belong to that reader's own target.
+    const pg::TFileFormatReader* reader = pg::FindReader(stream, "tif");
+    if (!reader || reader->ClassName() != "TTIFFileFormatReader") return 0;
     pg::TPGImageInfo info;
     pg::GetImageInfo(stream, "tif", 0, info);
     for (int index : {0, 1}) {

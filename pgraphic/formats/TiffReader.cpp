@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace pg {
@@ -91,7 +92,11 @@ public:
             e.Count = U32();
             FIn.Read(e.Value);
         }
-        for (const TEntry& e : entries) Apply(e, d);
+        // Only the last entry of a tag counts: reading the arrays of every repeated entry would let
+        // a directory of thousands of copies read the file thousands of times over.
+        std::map<std::uint16_t, const TEntry*> last;
+        for (const TEntry& e : entries) last[e.Tag] = &e;
+        for (const auto& [tag, e] : last) Apply(*e, d);
         Check(d);
         return d;
     }

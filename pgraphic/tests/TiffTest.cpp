@@ -347,6 +347,11 @@ TEST(TiffReader, StripsAndPackBits) {
                   .Strips = {{0x01, 1, 2, 0x01, 3, 4}, {0xFF, 7, 0x80, 0x01, 8, 9}}}));
     EXPECT_EQ(Colors(g), expected);
 
+    // A tag that occurs more than once: the last one counts, whatever the ones before it hold.
+    Load(g, Tiff({.Extra = {{256, 5, 1, 0}, {256, kLong, 1, 1}}}));
+    EXPECT_EQ(g.Width(), 1);
+    EXPECT_EQ(g.GetPixelColor(0, 1), RGB(2, 2, 2));
+
     // RowsPerStrip 2^32 - 1 (TIFF's default: one strip) and RowsPerStrip absent with one strip.
     for (std::optional<std::uint32_t> rows :
          {std::optional<std::uint32_t>(0xFFFFFFFF), std::optional<std::uint32_t>()}) {

@@ -16,8 +16,12 @@ namespace fs = std::filesystem;
 
 const fs::path kFuzzDir = PG_FUZZ_DIR;
 
-// Each reader with a fuzz target, and how many seeds its corpus holds at least.
-const std::pair<const char*, std::size_t> kFormats[] = {{"bmp", 10}, {"tga", 10}, {"tiff", 10}};
+// Each reader's seed folder and how many seeds it holds at least.
+struct TFuzzFormat {
+    const char* Folder;
+    std::size_t Seeds;
+};
+constexpr TFuzzFormat kFormats[] = {{"bmp", 10}, {"tga", 10}, {"tiff", 10}};
 
 std::vector<fs::path> FilesIn(const fs::path& dir) {
     std::vector<fs::path> files;
@@ -27,9 +31,9 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
 }
 
 TEST(FuzzReplay, SeedsLoad) {
-    for (const auto& [format, least] : kFormats) {
-        const auto seeds = FilesIn(kFuzzDir / "corpus" / format);
-        EXPECT_GE(seeds.size(), least) << format;
+    for (const auto& format : kFormats) {
+        const auto seeds = FilesIn(kFuzzDir / "corpus" / format.Folder);
+        EXPECT_GE(seeds.size(), format.Seeds) << format.Folder;
         for (const auto& file : seeds) {
             TPixelGraphic g;
             EXPECT_NO_THROW(g.LoadFromFile(file.string())) << file;
@@ -42,7 +46,7 @@ TEST(FuzzReplay, FindingsFailCleanly) {
     // As the fuzz targets read them: the first and the second image of a chain, info included.
     PGTIFFMultiImage = true;
     for (const auto& format : kFormats) {
-        for (const auto& file : FilesIn(kFuzzDir / "regressions" / format.first)) {
+        for (const auto& file : FilesIn(kFuzzDir / "regressions" / format.Folder)) {
             TPGImageInfo info;
             GetImageInfo(file.string(), 0, info);
             for (int index : {0, 1}) {

@@ -6,6 +6,7 @@
 #include "pgraphic/Messages.h"
 #include "pgraphic/OptimizedPalette.h"
 #include "pgraphic/PixelGraphic.h"
+#include "platform/ProgramModule.h"
 #include "platform/Stream.h"
 
 #include <csignal>
@@ -107,10 +108,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto& command = std::get<pgtool::TCommand>(parsed);
-    // The viewer reports its own errors, in a message box as well as on stderr.
-    if (const auto* view = std::get_if<pgtool::TViewCommand>(&command))
-        return pgtool::RunViewer(argc, argv, *view);
+    // The viewer reports its own errors, in a message box as well as on stderr; it is a module loaded
+    // only for its command, so that the other commands start without the toolkit.
     try {
+        if (const auto* view = std::get_if<pgtool::TViewCommand>(&command)) {
+            const auto runViewer = reinterpret_cast<pgtool::TRunViewer>(
+                platform::ProgramModuleSymbol(pgtool::kViewerModuleFile, pgtool::kViewerModuleSymbol));
+            return runViewer(argc, argv, *view);
+        }
         return pgtool::Run(command);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pgraphic: %s\n", e.what());

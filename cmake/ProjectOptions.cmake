@@ -28,3 +28,24 @@ function(zx_add_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+
+# zx_add_window_module(NAME PROGRAM exe DIRECTORY dir SOURCES... QT_LIBRARIES...): the toolkit part of
+# a program as a shared module NAME.so in `dir`, which the program loads only when it shows a window.
+# The module holds the objects of SOURCES and of the static QT_LIBRARIES (built position-independent)
+# and takes everything else, the headless libraries, from the program, which exports its symbols.
+function(zx_add_window_module name)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    cmake_parse_arguments(ARG "" "PROGRAM;DIRECTORY" "SOURCES;QT_LIBRARIES" ${ARGN})
+    add_library(${name}_objects OBJECT ${ARG_SOURCES})
+    set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(${name}_objects PRIVATE ${ARG_QT_LIBRARIES} zx_options)
+    set(objects $<TARGET_OBJECTS:${name}_objects>)
+    foreach(library IN LISTS ARG_QT_LIBRARIES)
+        list(APPEND objects $<TARGET_OBJECTS:${library}>)
+    endforeach()
+    add_library(${name} MODULE ${objects})
+    target_link_libraries(${name} PRIVATE Qt6::Widgets zx_options)
+    set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${ARG_DIRECTORY})
+    set_target_properties(${ARG_PROGRAM} PROPERTIES ENABLE_EXPORTS ON)
+    add_dependencies(${ARG_PROGRAM} ${name})
+endfunction()

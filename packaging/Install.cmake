@@ -1,11 +1,13 @@
 # Where "cmake --install" puts the programs: a Linux desktop layout under the prefix.
 #
-# zephrix keeps its portable folder under lib/ (the program with the files it looks for beside
-# itself) and bin/zephrix is a relative link into it; the program finds its folder through the
-# resolved link. frolicade and pgraphic go straight into bin/.
+# zephrix keeps its portable folder under lib/ (the program with the files and the window module it
+# looks for beside itself) and bin/zephrix is a relative link into it; the program finds its folder
+# through the resolved link. pgraphic lives the same way beside its viewer module; frolicade goes
+# straight into bin/.
 include(GNUInstallDirs)
 
 set(ZX_ZEPHRIX_FOLDER lib/zephrix)
+set(ZX_PGRAPHIC_FOLDER lib/pgraphic)
 set(ZX_XSCREENSAVER_HACKS ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 set(ZX_XSCREENSAVER_CONFIG ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 
@@ -18,8 +20,9 @@ function(zx_install_link name target destination)
     install(FILES ${link} DESTINATION ${destination})
 endfunction()
 
-# zephrix: the program, its sample message file, its help and its window icon.
+# zephrix: the program, its window module, its sample message file, its help and its window icon.
 install(TARGETS zephrix RUNTIME DESTINATION ${ZX_ZEPHRIX_FOLDER})
+install(TARGETS zephrix_window LIBRARY DESTINATION ${ZX_ZEPHRIX_FOLDER})
 install(FILES
     ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.txt
     ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.html
@@ -52,8 +55,10 @@ if(ZX_XSCREENSAVER_DESCRIPTION)
     zx_install_link(frolicade ${to_prefix}${CMAKE_INSTALL_BINDIR}/frolicade ${ZX_XSCREENSAVER_HACKS})
 endif()
 
-# pgraphic, the image tool.
-install(TARGETS pgraphic_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# pgraphic, the image tool, with the module of its viewer.
+install(TARGETS pgraphic_tool RUNTIME DESTINATION ${ZX_PGRAPHIC_FOLDER})
+install(TARGETS pgraphic_viewer LIBRARY DESTINATION ${ZX_PGRAPHIC_FOLDER})
+zx_install_link(pgraphic ../${ZX_PGRAPHIC_FOLDER}/pgraphic ${CMAKE_INSTALL_BINDIR})
 
 # The manual pages and the package's changelog, compressed as Debian keeps them, and its copyright.
 find_program(ZX_GZIP gzip REQUIRED)

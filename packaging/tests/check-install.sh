@@ -17,7 +17,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 expected=(
     bin/frolicade bin/pgraphic bin/zephrix
+    lib/pgraphic/pgraphic lib/pgraphic/pgraphic_viewer.so
     lib/zephrix/zephrix lib/zephrix/zephrix.html lib/zephrix/zephrix.png lib/zephrix/zephrix.txt
+    lib/zephrix/zephrix_window.so
     share/doc/zephrix-frolicade/changelog.gz share/doc/zephrix-frolicade/copyright
     share/applications/frolicade-settings.desktop share/applications/zephrix.desktop
     share/icons/hicolor/64x64/apps/zephrix.png
@@ -32,7 +34,7 @@ fi
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) ||
     fail "the installed files differ from the expected list (< expected, > installed)"
 
-for link in bin/zephrix:lib/zephrix/zephrix libexec/xscreensaver/frolicade:bin/frolicade; do
+for link in bin/zephrix:lib/zephrix/zephrix bin/pgraphic:lib/pgraphic/pgraphic libexec/xscreensaver/frolicade:bin/frolicade; do
     from=$prefix/${link%%:*} to=$prefix/${link##*:}
     [ -e "$from" ] || [ "${from#*libexec}" != "$from" ] || fail "$from is missing"
     [ -e "$from" ] || continue

@@ -57,8 +57,6 @@ void ReportError(const std::string& message, bool boxes) {
             {.Caption = "pgraphic", .Text = message, .Type = platform::TMsgDlgType::mtError});
 }
 
-} // namespace
-
 int RunViewer(int& argc, char** argv, const TViewCommand& command) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("pgraphic");
@@ -83,4 +81,10 @@ int RunViewer(int& argc, char** argv, const TViewCommand& command) {
     return app.exec();
 }
 
+} // namespace
 } // namespace pgtool
+
+extern "C" __attribute__((visibility("default"))) int PgraphicRunViewer(int& argc, char** argv,
+                                                                        const pgtool::TViewCommand& command) {
+    return pgtool::RunViewer(argc, argv, command);
+}

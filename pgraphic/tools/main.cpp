@@ -8,6 +8,7 @@
 #include "pgraphic/PixelGraphic.h"
 #include "pgraphic/TiffSettings.h"
 #include "platform/ProgramInfo.h"
+#include "platform/ProgramModule.h"
 #include "platform/Stream.h"
 
 #include <csignal>
@@ -136,10 +137,14 @@ int main(int argc, char** argv) {
     // The tool sees every image of a multi-image file: info counts them, convert reads any.
     pg::PGTIFFMultiImage = true;
     const auto& command = std::get<pgtool::TCommand>(parsed);
-    // The viewer reports its own errors, in a message box as well as on stderr.
-    if (const auto* view = std::get_if<pgtool::TViewCommand>(&command))
-        return pgtool::RunViewer(argc, argv, *view);
+    // The viewer reports its own errors, in a message box as well as on stderr; it is a module loaded
+    // only for its command, so that the other commands start without the toolkit.
     try {
+        if (const auto* view = std::get_if<pgtool::TViewCommand>(&command)) {
+            const auto runViewer = reinterpret_cast<pgtool::TRunViewer>(
+                platform::ProgramModuleSymbol(pgtool::kViewerModuleFile, pgtool::kViewerModuleSymbol));
+            return runViewer(argc, argv, *view);
+        }
         return pgtool::Run(command);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pgraphic: %s\n", e.what());

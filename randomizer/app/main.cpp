@@ -1,20 +1,20 @@
 // zephrix: the shutdown-logo randomizer. Without "/AUTO" it opens its main window; with it, it composes
-// and installs new logos and quits, opening the window only when starting failed.
-#include "QtFormServices.h"
-#include "ZephrixWindow.h"
+// and installs new logos and quits, opening the window only when starting failed. The window part is a
+// module loaded only when a window or a box is to be shown.
+#include "WindowModule.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramInfo.h"
-#include "platform/QtMessageBox.h"
+#include "platform/ProgramModule.h"
 #include "randomizer/MainForm.h"
 
-#include <QApplication>
-#include <QIcon>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,52 +48,105 @@ bool HasDisplay() {
     return false;
 }
 
-// The automatic run on a machine without a display: everything the window would do at start-up,
-// then quit; an error goes to stderr and fails the run.
-int RunHeadless(const std::vector<std::string>& arguments) {
-    bool terminated = false;
+// The window module, loaded and its application created on first use.
+class TWindowPart {
+public:
+    TWindowPart(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
+    TWindowPart(const TWindowPart&) = delete;
+    TWindowPart& operator=(const TWindowPart&) = delete;
+    ~TWindowPart() {
+        if (FModule) FModule->StopApplication();
+    }
+
+    // Throws std::runtime_error when the module cannot be loaded.
+    const zephrix::TWindowModule& Started() {
+        if (!FModule) {
+            using TEntry = const zephrix::TWindowModule* (*)();
+            const auto entry = reinterpret_cast<TEntry>(
+                platform::ProgramModuleSymbol(zephrix::kWindowModuleFile, zephrix::kWindowModuleSymbol));
+            entry()->StartApplication(FArgc, FArgv);
+            FModule = entry();
+        }
+        return *FModule;
+    }
+
+private:
+    int& FArgc;
+    char** FArgv;
+    const zephrix::TWindowModule* FModule = nullptr;
+};
+
+// Boxes go to dialogs once the module is there, or to the console when it cannot be loaded or
+// nobody could answer a dialog.
+platform::TModalResult ShowBox(TWindowPart& window, const platform::TMessageBoxRequest& request) {
+    try {
+        if (const auto& module = window.Started(); module.BoxesAnswerable())
+            return module.ShowMessageBox(request);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zephrix: %s\n", error.what());
+    }
+    std::fprintf(stderr, "%s: %s\n", request.Caption.c_str(), request.Text.c_str());
+    return platform::DefaultAnswer(request);
+}
+
+// The form's window services, forwarded to `window` once the window module has bound them.
+zephrix::TFormServices ForwardedServices(const zephrix::TFormServices& window) {
     zephrix::TFormServices services;
     services.ProgramPath = platform::ProgramPath();
     services.FontFamilies = [] { return platform::InstalledFontFamilies(); };
-    services.Terminate = [&] { terminated = true; };
-    zephrix::TfmZephrix form(std::move(services));
-    try {
-        form.FormCreate(arguments);
-    } catch (const std::exception& error) {
-        form.ShowError(error);
-        return 1;
-    }
-    form.FormDestroy();
-    return terminated ? 0 : 1;
+    services.OpenPicture = [&window](const std::string& initialFile) -> std::optional<std::string> {
+        if (!window.OpenPicture) return std::nullopt;
+        return window.OpenPicture(initialFile);
+    };
+    services.OpenDocument = [&window](const std::string& target) {
+        if (window.OpenDocument) window.OpenDocument(target);
+    };
+    services.ShowPreview = [&window](const pg::TPixelGraphic& logo) {
+        if (window.ShowPreview) window.ShowPreview(logo);
+    };
+    services.ProcessMessages = [&window] {
+        if (window.ProcessMessages) window.ProcessMessages();
+    };
+    services.Close = [&window] {
+        if (window.Close) window.Close();
+    };
+    return services;
 }
 
-int RunWithWindow(int argc, char** argv, const std::vector<std::string>& arguments) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("zephrix");
-    QApplication::setDesktopFileName("zephrix");
-    QApplication::setWindowIcon(
-        QIcon(QString::fromStdString(platform::FolderOf(platform::ProgramPath())) + "zephrix.png"));
-    platform::InstallQtMessageBox();
+int Run(int& argc, char** argv, const std::vector<std::string>& arguments) {
+    const bool automatic = IsAutoSwitch(arguments);
+    const bool display = HasDisplay();
+    if (!automatic && !display) {
+        std::fprintf(stderr,
+                     "zephrix: no display to open the window on; run \"zephrix /AUTO\" to compose and "
+                     "install new logos without one.\n");
+        return 1;
+    }
+    TWindowPart window(argc, argv);
+    // Without a display the console answers; the automatic run loads the module only for a box.
+    std::unique_ptr<platform::TScopedMessageBoxHandler> boxes;
+    if (display)
+        boxes = std::make_unique<platform::TScopedMessageBoxHandler>(
+            [&window](const platform::TMessageBoxRequest& request) { return ShowBox(window, request); });
+    if (!automatic) window.Started();
 
-    std::unique_ptr<zephrix::TZephrixWindow> window;
+    zephrix::TFormServices windowServices;
     bool terminated = false;
-    zephrix::TFormServices services = zephrix::QtFormServices([&] { return window.get(); });
+    zephrix::TFormServices services = ForwardedServices(windowServices);
     services.Terminate = [&] { terminated = true; };
     zephrix::TfmZephrix form(std::move(services));
     try {
         form.FormCreate(arguments);
     } catch (const std::exception& error) {
-        // The window still opens, also in automatic mode: the user sees what went wrong.
         form.ShowError(error);
+        // With a display the window still opens, also in automatic mode: the user sees what went wrong.
+        if (!display) return 1;
     }
-    if (terminated) {
+    if (terminated || !display) {
         form.FormDestroy();
-        return 0;
+        return terminated ? 0 : 1;
     }
-    window = std::make_unique<zephrix::TZephrixWindow>(form);
-    window->show();
-    const int result = QApplication::exec();
-    window.reset();
+    const int result = window.Started().RunWindow(form, windowServices);
     form.FormDestroy();
     return result;
 }
@@ -106,9 +159,10 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (platform::AnswerInfoSwitch(arguments, "zephrix", kUsage)) return 0;
-    if (HasDisplay()) return RunWithWindow(argc, argv, arguments);
-    if (IsAutoSwitch(arguments)) return RunHeadless(arguments);
-    std::fprintf(stderr, "zephrix: no display to open the window on; run \"zephrix /AUTO\" to compose and "
-                         "install new logos without one.\n");
-    return 1;
+    try {
+        return Run(argc, argv, arguments);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zephrix: %s\n", error.what());
+        return 1;
+    }
 }

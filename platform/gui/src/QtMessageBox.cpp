@@ -114,11 +114,15 @@ TModalResult ShowQtMessageBox(const TMessageBoxRequest& request) {
     return result;
 }
 
-bool InstallQtMessageBox() {
+bool QtMessageBoxesAnswerable() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    // Nobody could answer a box on these platforms; the console answer stays.
+    // Nobody could answer a box on these platforms.
     const QString platform = QGuiApplication::platformName();
-    if (platform == "offscreen" || platform == "minimal") return false;
+    return platform != "offscreen" && platform != "minimal";
+}
+
+bool InstallQtMessageBox() {
+    if (!QtMessageBoxesAnswerable()) return false;
     SetMessageBoxHandler(ShowQtMessageBox);
     return true;
 }

@@ -83,6 +83,8 @@ protected:
         fs::create_directories(FDir / "app");
         fs::create_directories(FDir / "win");
         fs::copy(fs::path(ZEPHRIX_PROGRAM), FDir / "app" / "zephrix");
+        fs::copy(fs::path(ZEPHRIX_PROGRAM).parent_path() / "zephrix_window.so",
+                 FDir / "app" / "zephrix_window.so");
         // One message only, so that the test knows what the logos say.
         std::ofstream(FDir / "app" / "zephrix.txt")
             << "[Header]\nFormat=Q&A\nDescription=Test\n\n[Data]\nQ: Is it late?\nA: Not yet.\n";

@@ -99,4 +99,37 @@ TEST(ZephrixProgram, AnErrorWhileStartingIsReportedAndFailsTheRun) {
     fs::remove_all(root);
 }
 
+TEST(ZephrixProgram, TheAutomaticRunNeedsNoWindowModuleAndTheWindowNamesItWhenMissing) {
+    const fs::path root = fs::temp_directory_path() / ("zephrix-e2e-module-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "app");
+    fs::create_directories(root / "windows");
+    fs::copy(fs::path(ZEPHRIX_PROGRAM), root / "app" / "zephrix");
+    std::ofstream(root / "windows" / "logow.sys") << "before";
+    const auto run = [&](const std::string& arguments) {
+        // A display is named but never reached: the module is looked for first.
+        const std::string command =
+            "env -u WAYLAND_DISPLAY DISPLAY=:none WINDIR=" + (root / "windows").string() + " " +
+            (root / "app" / "zephrix").string() + arguments + " 2>" + (root / "stderr.txt").string();
+        const int status = std::system(command.c_str());
+        std::ifstream err(root / "stderr.txt");
+        return std::make_pair(WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(err), {}));
+    };
+
+    // The backup box cannot be shown as a dialog; its text goes to stderr and the run goes on.
+    const auto [autoStatus, autoMessages] = run(" /AUTO");
+    EXPECT_EQ(autoStatus, 0) << autoMessages;
+    EXPECT_NE(autoMessages.find("A Backup of your existing logow.sys has been done"), std::string::npos)
+        << autoMessages;
+    EXPECT_EQ(fs::file_size(root / "windows" / "logos.sys"), 129078u);
+
+    const auto [windowStatus, windowMessages] = run("");
+    EXPECT_EQ(windowStatus, 1);
+    EXPECT_NE(windowMessages.find("zephrix: cannot load the module " +
+                                  (root / "app" / "zephrix_window.so").string()),
+              std::string::npos)
+        << windowMessages;
+    fs::remove_all(root);
+}
+
 } // namespace

@@ -18,6 +18,9 @@ std::unique_ptr<QMessageBox> CreateQtMessageBox(const TMessageBoxRequest& reques
 // request from a worker is shown by the GUI thread while the worker waits.
 TModalResult ShowQtMessageBox(const TMessageBoxRequest& request);
 
+// Whether a QApplication runs on a real display, where someone can answer a box.
+bool QtMessageBoxesAnswerable();
+
 // Installs ShowQtMessageBox as the platform's message box handler when a QApplication runs on a real
 // display, and returns whether it did; headless runs (no QApplication, or the offscreen platform)
 // keep the console answer.

@@ -141,6 +141,20 @@ TEST_F(ToolTest, ConvertResizesAndReducesColours) {
     EXPECT_EQ(reduced.PixelFormat(), pf1Bit);
 }
 
+TEST_F(ToolTest, ConvertReadsAndWritesJpegAndPng) {
+    const std::string picture = ManyColourPicture();
+    ASSERT_EQ(Run("convert " + picture + " " + File("a.png")).Status, 0);
+    ASSERT_EQ(Run("convert " + File("a.png") + " " + File("a.bmp")).Status, 0);
+    EXPECT_EQ(Read(File("a.bmp")), Read(picture)); // lossless both ways
+
+    ASSERT_EQ(Run("convert " + File("a.png") + " " + File("b.jpg")).Status, 0);
+    EXPECT_NE(Run("info " + File("b.jpg")).Out.find("SubFormat: JFIF, YCbCr\n"), std::string::npos);
+    ASSERT_EQ(Run("convert " + File("b.jpg") + " " + File("c.png") + " --colors 16").Status, 0);
+    const TResult info = Run("info " + File("c.png"));
+    EXPECT_NE(info.Out.find("SubFormat: palette\n"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Out.find("Width: 640\nHeight: 400\n"), std::string::npos) << info.Out;
+}
+
 // The command's logo reduction must give the very bytes of the logo installer's steps.
 TEST_F(ToolTest, LogoReductionMatchesTheInstallerByteForByte) {
     const std::string picture = ManyColourPicture();

@@ -9,6 +9,7 @@ const char* const kUsage =
     "usage: pgraphic info FILE\n"
     "       pgraphic convert IN OUT [--size WxH] [--stretch fast|medium|precise] [--colors N]\n"
     "                               [--system-colors] [--no-dither]\n"
+    "       pgraphic view [FILE]\n"
     "       pgraphic formats\n"
     "       pgraphic --help | --version\n";
 
@@ -92,6 +93,11 @@ std::variant<TCommand, TUsageError> ParseCommandLine(const std::vector<std::stri
         return TInfoCommand{args[1]};
     }
     if (command == "convert") return ParseConvert(args);
+    if (command == "view") {
+        if (args.size() > 2) return TUsageError{"view takes at most one file"};
+        if (args.size() == 2) return TViewCommand{args[1]};
+        return TViewCommand{};
+    }
     return TUsageError{"unknown command " + command};
 }
 

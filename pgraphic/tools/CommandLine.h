@@ -24,11 +24,17 @@ struct TConvertCommand {
     bool Dither = true;
 };
 
+// Shows a picture in a window; without a file the open dialog asks for one first.
+struct TViewCommand {
+    std::optional<std::string> File;
+};
+
 struct TFormatsCommand {};
 struct THelpCommand {};
 struct TVersionCommand {};
 
-using TCommand = std::variant<TInfoCommand, TConvertCommand, TFormatsCommand, THelpCommand, TVersionCommand>;
+using TCommand =
+    std::variant<TInfoCommand, TConvertCommand, TViewCommand, TFormatsCommand, THelpCommand, TVersionCommand>;
 
 // A command line that does not fit the usage.
 struct TUsageError {

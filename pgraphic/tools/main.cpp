@@ -1,6 +1,7 @@
 // pgraphic: image information, conversion and the list of formats, from the command line.
 #include "CommandLine.h"
 #include "ProgressBar.h"
+#include "Viewer.h"
 #include "pgraphic/FileFormat.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/OptimizedPalette.h"
@@ -84,6 +85,7 @@ int Run(const TCommand& command) {
     struct {
         void operator()(const TInfoCommand& c) const { PrintInfo(c); }
         void operator()(const TConvertCommand& c) const { Convert(c); }
+        void operator()(const TViewCommand&) const {}
         void operator()(const TFormatsCommand&) const { ListFormats(); }
         void operator()(const THelpCommand&) const { std::fputs(kUsage, stdout); }
         void operator()(const TVersionCommand&) const { std::puts(kVersion); }
@@ -101,8 +103,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pgraphic: %s\n%s", usage->Message.c_str(), pgtool::kUsage);
         return 2;
     }
+    const auto& command = std::get<pgtool::TCommand>(parsed);
+    // The viewer reports its own errors, in a message box as well as on stderr.
+    if (const auto* view = std::get_if<pgtool::TViewCommand>(&command))
+        return pgtool::RunViewer(argc, argv, *view);
     try {
-        return pgtool::Run(std::get<pgtool::TCommand>(parsed));
+        return pgtool::Run(command);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pgraphic: %s\n", e.what());
         return 1;

@@ -1,10 +1,18 @@
-// zephrix: the shutdown-logo randomizer. "/AUTO" composes and installs new logos without a window.
+// zephrix: the shutdown-logo randomizer. Without "/AUTO" it opens its main window; with it, it composes
+// and installs new logos and quits, opening the window only when starting failed.
+#include "QtFormServices.h"
+#include "ZephrixWindow.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
+#include "platform/QtMessageBox.h"
 #include "randomizer/MainForm.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +25,15 @@ bool IsAutoSwitch(const std::vector<std::string>& arguments) {
     return first == "/AUTO";
 }
 
-// The automatic run: everything the window would do at start-up, then quit; no display needed.
-int RunAutomatic(const std::vector<std::string>& arguments) {
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+// The automatic run on a machine without a display: everything the window would do at start-up,
+// then quit; an error goes to stderr and fails the run.
+int RunHeadless(const std::vector<std::string>& arguments) {
     bool terminated = false;
     zephrix::TFormServices services;
     services.ProgramPath = platform::ProgramPath();
@@ -35,12 +50,44 @@ int RunAutomatic(const std::vector<std::string>& arguments) {
     return terminated ? 0 : 1;
 }
 
+int RunWithWindow(int argc, char** argv, const std::vector<std::string>& arguments) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("zephrix");
+    QApplication::setDesktopFileName("zephrix");
+    QApplication::setWindowIcon(
+        QIcon(QString::fromStdString(platform::FolderOf(platform::ProgramPath())) + "zephrix.png"));
+    platform::InstallQtMessageBox();
+
+    std::unique_ptr<zephrix::TZephrixWindow> window;
+    bool terminated = false;
+    zephrix::TFormServices services = zephrix::QtFormServices([&] { return window.get(); });
+    services.Terminate = [&] { terminated = true; };
+    zephrix::TfmZephrix form(std::move(services));
+    try {
+        form.FormCreate(arguments);
+    } catch (const std::exception& error) {
+        // The window still opens, also in automatic mode: the user sees what went wrong.
+        form.ShowError(error);
+    }
+    if (terminated) {
+        form.FormDestroy();
+        return 0;
+    }
+    window = std::make_unique<zephrix::TZephrixWindow>(form);
+    window->show();
+    const int result = QApplication::exec();
+    window.reset();
+    form.FormDestroy();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (IsAutoSwitch(arguments)) return RunAutomatic(arguments);
-    std::fprintf(stderr, "zephrix: the main window is not available in this build; run \"zephrix /AUTO\" to "
-                         "compose and install new logos.\n");
-    return 2;
+    if (HasDisplay()) return RunWithWindow(argc, argv, arguments);
+    if (IsAutoSwitch(arguments)) return RunHeadless(arguments);
+    std::fprintf(stderr, "zephrix: no display to open the window on; run \"zephrix /AUTO\" to compose and "
+                         "install new logos without one.\n");
+    return 1;
 }

@@ -48,6 +48,25 @@ TEST_F(FormTest, APictureFillsTheWholeLogoAndAMissingOneLeavesBlack) {
     EXPECT_EQ(form.LastBack->GetPixel(639, 399), 0u);
 }
 
+TEST_F(FormTest, JpegAndPngPicturesAreBackgroundsToo) {
+    pg::TPixelGraphic picture;
+    picture.SetSize(320, 200, pg::pf24Bit);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) picture.SetPixel(x, y, x < 160 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    TfmZephrix& form = CreatedForm();
+    const auto near = [](pg::TRGB a, pg::TRGB b) {
+        return std::abs(pg::GetRValue(a) - pg::GetRValue(b)) <= 8 &&
+               std::abs(pg::GetGValue(a) - pg::GetGValue(b)) <= 8 &&
+               std::abs(pg::GetBValue(a) - pg::GetBValue(b)) <= 8;
+    };
+    for (const char* name : {"picture.png", "picture.jpg", "picture.jpeg", "picture.jif"}) {
+        picture.SaveToFile(Prog(name));
+        form.DrawBackground({form.LastBack.get(), 0, 0, Prog(name), 2});
+        EXPECT_TRUE(near(form.LastBack->GetPixelColor(0, 0), RGB(255, 0, 0))) << name;
+        EXPECT_TRUE(near(form.LastBack->GetPixelColor(639, 399), RGB(0, 0, 255))) << name;
+    }
+}
+
 TEST(ShadeColor, LightAndDarkShades) {
     struct Case {
         pg::TRGB color, light, dark;

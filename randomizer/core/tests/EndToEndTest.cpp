@@ -1,4 +1,5 @@
-// The real zephrix program, started with "/AUTO" from a portable folder of its own.
+// The real zephrix program, started with "/AUTO" from a portable folder of its own on a machine
+// without a display.
 #include "pgraphic/PixelGraphic.h"
 
 #include <filesystem>
@@ -21,8 +22,8 @@ TEST(ZephrixProgram, AutomaticRunInstallsBothLogosAndExits) {
         fs::copy(built / file, root / "app" / file);
     std::ofstream(root / "windows" / "logow.sys") << "before";
 
-    const std::string command = "WINDIR=" + (root / "windows").string() + " " +
-                                (root / "app" / "zephrix").string() + " /auto 2>" +
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY WINDIR=" + (root / "windows").string() +
+                                " " + (root / "app" / "zephrix").string() + " /auto 2>" +
                                 (root / "stderr.txt").string();
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
@@ -41,8 +42,11 @@ TEST(ZephrixProgram, AutomaticRunInstallsBothLogosAndExits) {
     EXPECT_NE(messages.find("A Backup of your existing logow.sys has been done"), std::string::npos)
         << messages;
 
-    const int window = std::system(((root / "app" / "zephrix").string() + " 2>/dev/null").c_str());
-    EXPECT_EQ(WEXITSTATUS(window), 2);
+    // Without a display there is no window to open.
+    const int window = std::system(
+        ("env -u DISPLAY -u WAYLAND_DISPLAY " + (root / "app" / "zephrix").string() + " 2>/dev/null")
+            .c_str());
+    EXPECT_EQ(WEXITSTATUS(window), 1);
     fs::remove_all(root);
 }
 
@@ -56,8 +60,8 @@ TEST(ZephrixProgram, AnErrorWhileStartingIsReportedAndFailsTheRun) {
     std::ofstream(root / "app" / "zephrix.INI")
         << "[First Logo]\nBackground=2\nBitmap=" << (root / "junk.bmp").string() << "\n";
 
-    const std::string command = "WINDIR=" + (root / "windows").string() + " " +
-                                (root / "app" / "zephrix").string() + " /AUTO 2>" +
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY WINDIR=" + (root / "windows").string() +
+                                " " + (root / "app" / "zephrix").string() + " /AUTO 2>" +
                                 (root / "stderr.txt").string();
     const int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);

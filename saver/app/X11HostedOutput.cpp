@@ -4,6 +4,7 @@
 // ending the process, as Xlib would by default.
 #include "X11HostedOutput.h"
 
+#include <QRegion>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,6 +86,7 @@ struct TX11HostedOutput::TState {
     bool Shared = false;
     bool DirectCopy = false;
     std::vector<TRect> Exposed; // asked for again by the server, sent with the next picture
+    long PixelsSent = 0;
 
     ~TState() {
         if (Dpy) {
@@ -233,6 +235,9 @@ int TX11HostedOutput::Height() const {
 bool TX11HostedOutput::UsesSharedMemory() const {
     return F->Shared;
 }
+long TX11HostedOutput::PixelsSent() const {
+    return F->PixelsSent;
+}
 
 bool TX11HostedOutput::Alive() {
     HandleEvents();
@@ -258,18 +263,24 @@ void TX11HostedOutput::Show(const TFrameBuffer& image, const std::vector<TRect>&
                             const std::vector<TOverlay>& overlays) {
     HandleEvents();
     if (!F->Alive) return;
-    const std::vector<TRect> exposed = std::move(F->Exposed);
+    // The union, so that what overlaps (a sprite's old and new place) is copied and sent once.
+    QRegion region;
+    for (const TRect& r : F->Exposed) region += QRect(r.Left, r.Top, r.Width, r.Height);
     F->Exposed.clear();
-    // What the server asked for again comes from the image as a whole, like a repaint.
-    for (const TRect& r : exposed) F->CopyIn(image, r, r.Left, r.Top);
-    for (const TRect& r : changed) F->CopyIn(image, r, r.Left, r.Top);
-    for (const TOverlay& o : overlays)
-        if (o.Image) F->CopyIn(*o.Image, {0, 0, o.Image->Width(), o.Image->Height()}, o.Left, o.Top);
+    for (const TRect& r : changed) region += QRect(r.Left, r.Top, r.Width, r.Height);
+    for (const QRect& r : region) F->CopyIn(image, {r.x(), r.y(), r.width(), r.height()}, r.x(), r.y());
+    for (const TOverlay& o : overlays) {
+        if (!o.Image) continue;
+        F->CopyIn(*o.Image, {0, 0, o.Image->Width(), o.Image->Height()}, o.Left, o.Top);
+        region += QRect(o.Left, o.Top, o.Image->Width(), o.Image->Height());
+    }
+    region &= QRect(0, 0, F->Width, F->Height);
     anyError = false;
-    for (const TRect& r : exposed) F->Send(r);
-    for (const TRect& r : changed) F->Send(r);
-    for (const TOverlay& o : overlays)
-        if (o.Image) F->Send({o.Left, o.Top, o.Image->Width(), o.Image->Height()});
+    F->PixelsSent = 0;
+    for (const QRect& r : region) {
+        F->Send({r.x(), r.y(), r.width(), r.height()});
+        F->PixelsSent += long(r.width()) * r.height();
+    }
     // The shared image may be written again only once the server has read it; the round trip also
     // reports a window that went away.
     XSync(F->Dpy, False);

@@ -36,6 +36,8 @@ public:
     int Width() const;
     int Height() const;
     bool UsesSharedMemory() const;
+    // How many pixels the last Show sent to the server.
+    long PixelsSent() const;
 
     // False once the window has been destroyed, or closed by the user when it is our own.
     bool Alive();

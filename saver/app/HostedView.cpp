@@ -1,10 +1,22 @@
 // The same tick grid as the saver's own window (64 ticks per second for the 1 ms interval).
 #include "HostedView.h"
 
-namespace saver::app {
+#include <ctime>
 
-THostedView::THostedView(TfrmScreenSave& form, TX11HostedOutput& output, std::function<void()> onWindowGone)
-    : FForm(form), FOutput(output), FOnWindowGone(std::move(onWindowGone)) {
+namespace saver::app {
+namespace {
+
+double ProcessCpuMilliseconds() {
+    timespec used{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+THostedView::THostedView(TfrmScreenSave& form, TX11HostedOutput& output, bool showFps,
+                         std::function<void()> onWindowGone)
+    : FForm(form), FOutput(output), FOnWindowGone(std::move(onWindowGone)), FShowFps(showFps) {
     FAnimation.setSingleShot(true);
     FAnimation.setTimerType(Qt::PreciseTimer);
     connect(&FAnimation, &QTimer::timeout, this, &THostedView::AnimationTimer);
@@ -33,6 +45,10 @@ void THostedView::AnimationTimer() {
     const TClockLabel& label = FForm.ClockLabel();
     if (label.Visible && !label.Image.Pixels().empty())
         overlays.push_back({&label.Image, label.BoundsPx.Left, label.BoundsPx.Top});
+    if (FShowFps) {
+        FFps.Tick(double(FClock.nsecsElapsed()) / 1e6, ProcessCpuMilliseconds());
+        overlays.push_back({&FFps.Image(), 0, FOutput.Height() - TFpsMeter::HeightPx});
+    }
     FOutput.Show(FForm.Image(), changed, overlays);
     ScheduleAnimation();
 }

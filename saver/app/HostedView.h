@@ -5,6 +5,7 @@
 
 #include "X11HostedOutput.h"
 #include "platform/TimerCadence.h"
+#include "saver/FpsLabel.h"
 #include "saver/ScreenSave.h"
 
 #include <QElapsedTimer>
@@ -18,7 +19,9 @@ class THostedView : public QObject {
     Q_OBJECT
 public:
     // `onWindowGone` runs when the window is destroyed (or, our own, closed).
-    THostedView(TfrmScreenSave& form, TX11HostedOutput& output, std::function<void()> onWindowGone);
+    // With `showFps` the frame rate and CPU load sit in the lower left corner.
+    THostedView(TfrmScreenSave& form, TX11HostedOutput& output, bool showFps,
+                std::function<void()> onWindowGone);
 
     void Start();
 
@@ -34,6 +37,8 @@ private:
     platform::TTimerCadence FCadence{TfrmScreenSave::AnimationInterval};
     QElapsedTimer FClock;
     qint64 FAnimationDue = 0;
+    bool FShowFps;
+    TFpsMeter FFps;
 };
 
 } // namespace saver::app

@@ -38,6 +38,7 @@ void TQtSaverHost::HostIn(const THackOptions& options) {
         break;
     }
     FHostedDesktop = std::make_unique<THostedDesktop>(*FHostedOutput);
+    FShowFps = options.Fps;
 }
 
 // The whole X screen in device pixels, every monitor included: the same rectangle is captured. A
@@ -63,7 +64,7 @@ bool TQtSaverHost::Start() {
 
 void TQtSaverHost::ScreenSaveLoaded(TfrmScreenSave& form) {
     if (FHostedOutput) {
-        FHostedView = std::make_unique<THostedView>(form, *FHostedOutput, [this] {
+        FHostedView = std::make_unique<THostedView>(form, *FHostedOutput, FShowFps, [this] {
             StopSound();
             EndProgram();
         });

@@ -57,6 +57,7 @@ private:
     std::unique_ptr<TX11HostedOutput> FHostedOutput;
     std::unique_ptr<THostedDesktop> FHostedDesktop;
     std::unique_ptr<THostedView> FHostedView;
+    bool FShowFps = false;
     TClockSeededRandom FRandom;
     TSystemClock FClock;
     TSystemPasswordVerifier FVerifier;

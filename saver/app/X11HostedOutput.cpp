@@ -209,6 +209,9 @@ TX11HostedOutput::TX11HostedOutput(int width, int height, const std::string& tit
     : F(std::make_unique<TState>()) {
     F->OpenDisplay();
     const int screen = DefaultScreen(F->Dpy);
+    // Never larger than the screen, so that every corner (the frame rate, the clock) can be seen.
+    width = std::min(width, DisplayWidth(F->Dpy, screen));
+    height = std::min(height, DisplayHeight(F->Dpy, screen));
     F->Target =
         XCreateSimpleWindow(F->Dpy, RootWindow(F->Dpy, screen), 0, 0, unsigned(width), unsigned(height), 0,
                             BlackPixel(F->Dpy, screen), BlackPixel(F->Dpy, screen));

@@ -26,7 +26,8 @@ public:
     // Draws into `window` (the root window when it is the root's id). Raises std::runtime_error
     // without a display or when the window cannot be used.
     explicit TX11HostedOutput(TWindowHandle window);
-    // Draws into a new top-level window of its own, `width` x `height`, captioned `title`.
+    // Draws into a new top-level window of its own, `width` x `height` (at most the screen's size),
+    // captioned `title`.
     TX11HostedOutput(int width, int height, const std::string& title);
     ~TX11HostedOutput();
     TX11HostedOutput(const TX11HostedOutput&) = delete;

@@ -5,9 +5,11 @@
 #include "platform/Cursor.h"
 #include "platform/ScreenSaverFlag.h"
 #include "platform/SoundPlayer.h"
+#include "saver/FpsLabel.h"
 #include "saver/Global.h"
 #include "saver/SoundResource.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace saver {
@@ -146,6 +148,23 @@ TEST_F(HostedStartTest, OverridesWinOverStoredSettingsAndTheDaemonKeepsCursorAnd
     EXPECT_EQ(ReadSetting(Setting::Bopplers), "0");
     ClearSettingOverrides();
     EXPECT_EQ(ReadSetting(Setting::Bopplers), "7") << "the stored settings are not written";
+}
+
+TEST(FpsMeter, FiguresOverEachSecondAsWhiteTextOnBlack) {
+    TFpsMeter meter;
+    EXPECT_TRUE(meter.Tick(0, 500));
+    EXPECT_EQ(meter.Text(), "FPS: --  CPU: --");
+    bool changed = false;
+    for (int i = 1; i <= 64; ++i) changed = meter.Tick(i * 15.625, 500 + i * 1.5625);
+    EXPECT_TRUE(changed) << "the 64th tick completes the second";
+    EXPECT_EQ(meter.Text(), "FPS: 64.0  CPU: 10.0%");
+    EXPECT_FALSE(meter.Tick(1100, 600));
+    ASSERT_EQ(meter.Image().Width(), TFpsMeter::WidthPx);
+    const auto& pixels = meter.Image().Pixels();
+    const long white = std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu);
+    const long black = std::count(pixels.begin(), pixels.end(), 0xFF000000u);
+    EXPECT_GT(white, 50) << "the text is drawn";
+    EXPECT_GT(black, TFpsMeter::WidthPx * TFpsMeter::HeightPx / 2) << "on a black box";
 }
 
 } // namespace

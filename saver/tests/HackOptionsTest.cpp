@@ -10,7 +10,9 @@
 #include "saver/SoundResource.h"
 
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace saver {
 namespace {
@@ -148,6 +150,30 @@ TEST_F(HostedStartTest, OverridesWinOverStoredSettingsAndTheDaemonKeepsCursorAnd
     EXPECT_EQ(ReadSetting(Setting::Bopplers), "0");
     ClearSettingOverrides();
     EXPECT_EQ(ReadSetting(Setting::Bopplers), "7") << "the stored settings are not written";
+}
+
+// Every switch the daemon's settings program may put on the command line is one the saver takes.
+TEST(HackOptions, TheDaemonsDescriptionUsesOnlyOptionsTheSaverTakes) {
+    std::ifstream in(FROLICADE_XML);
+    ASSERT_TRUE(in) << FROLICADE_XML;
+    const std::string xml{std::istreambuf_iterator<char>(in), {}};
+    const std::regex argument(R"re(\barg(-set|-unset)?="([^"]*)")re");
+    std::vector<std::string> line;
+    int found = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), argument); it != std::sregex_iterator();
+         ++it) {
+        std::string text = (*it)[2];
+        const bool colour = text.find("color") != std::string::npos;
+        if (const auto percent = text.find('%'); percent != std::string::npos)
+            text.replace(percent, 1, colour ? "#336699" : "120");
+        for (const std::string& word : Words(text)) line.push_back(word);
+        ++found;
+    }
+    EXPECT_GT(found, 10) << "the widgets were read";
+    ASSERT_TRUE(IsHackCommandLine(line));
+    const THackOptions options = ParseHackOptions(line, nullptr);
+    EXPECT_EQ(options.Error, "");
+    EXPECT_EQ(options.Target, THackTarget::RootWindow);
 }
 
 TEST(FpsMeter, FiguresOverEachSecondAsWhiteTextOnBlack) {

@@ -677,3 +677,58 @@ TEST_F(HackEndToEnd, ChangedRectanglesGiveTheSameFramesAsFullRedraws) {
     XSync(FDisplay, False);
     EXPECT_FALSE(output.Alive()) << "the destroyed window is noticed";
 }
+
+// Under the real daemon: a configuration that lists only frolicade, activated by command, shows the
+// dancers on a red screen. The daemon runs no hacks as root, so a root test runs it as nobody.
+TEST_F(HackEndToEnd, TheScreenSaverDaemonRunsItAsItsHack) {
+    if (!OnPath("xscreensaver") || !OnPath("xscreensaver-command"))
+        GTEST_SKIP() << "xscreensaver is not installed";
+    std::vector<std::string> asUser;
+    if (::geteuid() == 0) {
+        if (!OnPath("setpriv")) GTEST_SKIP() << "setpriv is needed to run the daemon as another user";
+        asUser = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        if (::access(FROLICADE_PATH, R_OK | X_OK) != 0) GTEST_SKIP();
+    }
+    const fs::path home = FDir / "home";
+    fs::create_directories(home / ".config");
+    std::ofstream(home / ".xscreensaver")
+        << "mode: one\nselected: 0\nsplash: False\nlock: False\nfade: False\nunfade: False\n"
+        << "programs: \"Frolicade\" " << FROLICADE_PATH
+        << " --root --no-audio --background solid --color #FF0000\n";
+    if (!asUser.empty()) {
+        fs::permissions(FDir, fs::perms::owner_all | fs::perms::others_exec);
+        for (const auto& entry : fs::recursive_directory_iterator(home))
+            ::chown(entry.path().c_str(), 65534, 65534);
+        ::chown(home.c_str(), 65534, 65534);
+    }
+    const std::map<std::string, std::string> env = {
+        {"DISPLAY", FDisplayName}, {"HOME", home.string()}, {"XDG_CONFIG_HOME", (home / ".config").string()}};
+    const auto command = [&](std::vector<std::string> args) {
+        std::vector<std::string> line = asUser;
+        line.insert(line.end(), args.begin(), args.end());
+        return line;
+    };
+    TChild daemon(command({"xscreensaver", "-no-splash"}), env);
+    // The daemon answers commands once it is up.
+    bool active = false;
+    for (int attempt = 0; attempt < 100 && !active; ++attempt) {
+        TChild activate(command({"xscreensaver-command", "-activate"}), env);
+        active = activate.WaitExit(10s) == std::optional<int>(0);
+        if (!active) std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(active) << "the daemon did not take the command";
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    long red = 0, other = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        const auto screen = Screen();
+        red = std::count(screen.begin(), screen.end(), 0xFF0000u);
+        other = long(screen.size()) - red;
+        if (red > 640 * 480 / 3 && other > 2000) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_GT(red, 640 * 480 / 3) << "the solid colour fills the daemon's window";
+    EXPECT_GT(other, 2000) << "and dancers cover part of it";
+    TChild exit(command({"xscreensaver-command", "-exit"}), env);
+    EXPECT_EQ(exit.WaitExit(10s), std::optional<int>(0));
+    EXPECT_TRUE(daemon.WaitExit(10s).has_value());
+}

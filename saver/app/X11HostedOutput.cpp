@@ -4,7 +4,8 @@
 // ending the process, as Xlib would by default.
 #include "X11HostedOutput.h"
 
-#include <QRegion>
+#include "saver/DirtyTiles.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -87,6 +88,7 @@ struct TX11HostedOutput::TState {
     bool DirectCopy = false;
     std::vector<TRect> Exposed; // asked for again by the server, sent with the next picture
     long PixelsSent = 0;
+    TDirtyTiles Dirty{0, 0};
 
     ~TState() {
         if (Dpy) {
@@ -122,6 +124,7 @@ struct TX11HostedOutput::TState {
         // Others may listen to the same window: a daemon's window or the root stays theirs.
         XSelectInput(Dpy, Target, attributes.your_event_mask | ExposureMask | StructureNotifyMask);
         Gc = XCreateGC(Dpy, Target, 0, nullptr);
+        Dirty = TDirtyTiles(Width, Height);
         MakeMirror();
         DirectCopy = Mirror->bits_per_pixel == 32 && Mirror->byte_order == LSBFirst &&
                      TargetVisual->red_mask == 0xFF0000 && TargetVisual->green_mask == 0xFF00 &&
@@ -186,16 +189,18 @@ struct TX11HostedOutput::TState {
         }
     }
 
-    void Send(const TRect& r) {
+    // Returns how many pixels went.
+    long Send(const TRect& r) {
         const int left = std::max(r.Left, 0), top = std::max(r.Top, 0);
         const int right = std::min(r.Left + r.Width, Width), bottom = std::min(r.Top + r.Height, Height);
-        if (right <= left || bottom <= top) return;
+        if (right <= left || bottom <= top) return 0;
         if (Shared)
             XShmPutImage(Dpy, Target, Gc, Mirror, left, top, left, top, unsigned(right - left),
                          unsigned(bottom - top), False);
         else
             XPutImage(Dpy, Target, Gc, Mirror, left, top, left, top, unsigned(right - left),
                       unsigned(bottom - top));
+        return long(right - left) * (bottom - top);
     }
 };
 
@@ -267,23 +272,20 @@ void TX11HostedOutput::Show(const TFrameBuffer& image, const std::vector<TRect>&
     HandleEvents();
     if (!F->Alive) return;
     // The union, so that what overlaps (a sprite's old and new place) is copied and sent once.
-    QRegion region;
-    for (const TRect& r : F->Exposed) region += QRect(r.Left, r.Top, r.Width, r.Height);
+    for (const TRect& r : F->Exposed) F->Dirty.Add(r);
     F->Exposed.clear();
-    for (const TRect& r : changed) region += QRect(r.Left, r.Top, r.Width, r.Height);
-    for (const QRect& r : region) F->CopyIn(image, {r.x(), r.y(), r.width(), r.height()}, r.x(), r.y());
+    for (const TRect& r : changed) F->Dirty.Add(r);
+    const std::vector<TRect> region = F->Dirty.Take();
+    for (const TRect& r : region) F->CopyIn(image, r, r.Left, r.Top);
+    std::vector<TRect> send = region;
     for (const TOverlay& o : overlays) {
         if (!o.Image) continue;
         F->CopyIn(*o.Image, {0, 0, o.Image->Width(), o.Image->Height()}, o.Left, o.Top);
-        region += QRect(o.Left, o.Top, o.Image->Width(), o.Image->Height());
+        send.push_back({o.Left, o.Top, o.Image->Width(), o.Image->Height()});
     }
-    region &= QRect(0, 0, F->Width, F->Height);
     anyError = false;
     F->PixelsSent = 0;
-    for (const QRect& r : region) {
-        F->Send({r.x(), r.y(), r.width(), r.height()});
-        F->PixelsSent += long(r.width()) * r.height();
-    }
+    for (const TRect& r : send) F->PixelsSent += F->Send(r);
     // The shared image may be written again only once the server has read it; the round trip also
     // reports a window that went away.
     XSync(F->Dpy, False);

@@ -2,7 +2,7 @@
 # Whole-process comparison: "zephrix /AUTO" against the closest ImageMagick pipeline making the same
 # two 320 x 400 256-colour logos (background, text with a shadow, shrink, 256 colours with
 # dithering, BMP), with the default settings and with a 640 x 400 picture background. Prints mean
-# times, ratios and peak memory. Needs the release build.
+# wall times, CPU times (user + system), their ratios and peak memory. Needs the release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,6 +32,7 @@ import json, resource, subprocess, sys, os
 path, name, work, im = sys.argv[1:]
 results = json.load(open(path))['results']
 ours, theirs = results[0]['mean'], results[1]['mean']
+ours_cpu, theirs_cpu = (r['user'] + r['system'] for r in results)
 def peak(command, env=None):
     before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
     subprocess.run(command, shell=True, check=True, env=env)
@@ -39,8 +40,10 @@ def peak(command, env=None):
 env = dict(os.environ, WINDIR=work + '/windows')
 ours_rss = peak(f'{work}/app/zephrix /AUTO', env)
 im_rss = peak(im)
-print(f'{name}: zephrix /AUTO {ours * 1000:.1f} ms, ImageMagick {theirs * 1000:.1f} ms, '
-      f'ImageMagick / zephrix = {theirs / ours:.1f}; peak memory zephrix {ours_rss / 1024:.1f} MiB, ImageMagick {im_rss / 1024:.1f} MiB')
+print(f'{name}: wall zephrix /AUTO {ours * 1000:.1f} ms, ImageMagick {theirs * 1000:.1f} ms, '
+      f'ImageMagick / zephrix = {theirs / ours:.1f}; CPU zephrix {ours_cpu * 1000:.1f} ms, '
+      f'ImageMagick {theirs_cpu * 1000:.1f} ms, ImageMagick / zephrix = {theirs_cpu / ours_cpu:.1f}; '
+      f'peak memory zephrix {ours_rss / 1024:.1f} MiB, ImageMagick {im_rss / 1024:.1f} MiB')
 PY
 }
 

@@ -372,7 +372,8 @@ void ReadInfoDIB(platform::TStream& stream, TPixelGraphic& g, std::optional<std:
         if (!ChunkedRead(stream, data.data(), length, progress)) return;
         TRleDecoder(g, std::move(data), h.Compression == BI_RLE4, progress).Decode();
     } else {
-        if (!ChunkedRead(stream, g.Bits(), g.ImageSize(), progress)) return;
+        // An aborted read keeps the rows it has; those of a top-down file are turned upright too.
+        ChunkedRead(stream, g.Bits(), g.ImageSize(), progress);
     }
     if (h.Height < 0) FlipRows(g);
 }

@@ -4,7 +4,9 @@
 
 #include "formats/Bmp.h"
 #include "formats/Jpeg.h"
+#include "formats/Pcx.h"
 #include "formats/Png.h"
+#include "formats/Pnm.h"
 
 namespace pg {
 
@@ -16,6 +18,10 @@ void RegisterBuiltinFormats(TReaderList& readers, TWriterList& writers) {
     readers.push_back(std::make_unique<TJPEGFileFormatReader>());
     readers.push_back(std::make_unique<TJIFFileFormatReader>());
     readers.push_back(std::make_unique<TPNGFileFormatReader>());
+    readers.push_back(std::make_unique<TPCXFileFormatReader>());
+    readers.push_back(std::make_unique<TPBMFileFormatReader>());
+    readers.push_back(std::make_unique<TPGMFileFormatReader>());
+    readers.push_back(std::make_unique<TPPMFileFormatReader>());
 
     writers.push_back(std::make_unique<TBMPFileFormatWriter>());
     writers.push_back(std::make_unique<TDIBFileFormatWriter>());
@@ -23,6 +29,9 @@ void RegisterBuiltinFormats(TReaderList& readers, TWriterList& writers) {
     writers.push_back(std::make_unique<TJPEGFileFormatWriter>());
     writers.push_back(std::make_unique<TJIFFileFormatWriter>());
     writers.push_back(std::make_unique<TPNGFileFormatWriter>());
+    writers.push_back(std::make_unique<TPBMFileFormatWriter>());
+    writers.push_back(std::make_unique<TPGMFileFormatWriter>());
+    writers.push_back(std::make_unique<TPPMFileFormatWriter>());
 }
 
 } // namespace pg

@@ -27,6 +27,10 @@ platform::TFontFace& TPGCanvas::Face() {
     return *FFace;
 }
 
+int TPGCanvas::TextHeight(std::string_view Text, int Width, unsigned Flags, int Limit) {
+    return platform::TextHeight(Face(), Text, Width, Flags, Limit);
+}
+
 int TPGCanvas::DrawText(std::string_view Text, platform::TTextRect& Rect, unsigned Flags) {
     platform::TFontFace& face = Face();
     if (Flags & platform::DT_CALCRECT) return platform::DrawText(face, Text, Rect, Flags, {});
@@ -49,8 +53,10 @@ int TPGCanvas::DrawText(std::string_view Text, platform::TTextRect& Rect, unsign
                     if (inside(x, y)) image.SetPixelColor(x, y, BrushColor);
         }
     }
-    const int textHeight =
-        platform::DrawText(face, Text, Rect, Flags, [&](int x, int y, std::uint8_t coverage) {
+    const platform::TTextRect picture{0, 0, width, height};
+    const int textHeight = platform::DrawText(
+        face, Text, Rect, Flags,
+        [&](int x, int y, std::uint8_t coverage) {
             if (!inside(x, y)) return;
             if (trueColor) {
                 std::uint8_t* p = image.ScanLine(y) + 3 * std::ptrdiff_t(x);
@@ -60,7 +66,8 @@ int TPGCanvas::DrawText(std::string_view Text, platform::TTextRect& Rect, unsign
             } else if (coverage >= 128) {
                 image.SetPixel(x, y, index);
             }
-        });
+        },
+        &picture);
     if (OnChange) OnChange();
     return textHeight;
 }

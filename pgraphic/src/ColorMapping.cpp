@@ -97,6 +97,27 @@ std::uint32_t TPixelGraphic::NearestIndexFor(TRGB Color) {
     return best;
 }
 
+bool TPixelGraphic::PaletteUsesColorCache() const {
+    // The identities NearestIndexFor answers by arithmetic or tables never reach the cache.
+    switch (FPaletteIdent) {
+    case pNone:
+    case pTrueColor:
+    case pBlackWhite:
+    case pSysGray4:
+    case pSys16:
+    case pGray4:
+    case pGray16:
+    case pGray236:
+    case pGray256:
+    case pSpecial125:
+    case pSpecial216:
+    case pSpecial252:
+        return false;
+    default:
+        return FUseColorCache;
+    }
+}
+
 void TPixelGraphic::BuildColorCache() {
     FColorCache = std::make_unique<std::uint8_t[]>(kCacheCells);
     FCacheFilled = std::make_unique<std::uint8_t[]>(kCacheCells / 8);

@@ -1,6 +1,7 @@
 // TPixelGraphic: Floyd-Steinberg error diffusion with a limit on the carried error.
 #include "pgraphic/Dithering.h"
 
+#include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
 
 #include <algorithm>
@@ -9,8 +10,60 @@ namespace pg {
 namespace {
 
 // An error sum in sixteenths, rounded to whole levels (halves away from zero).
+constexpr std::int32_t kErrorSumRange = 16 * 256;
+
 int Rounded(int s) {
     return s >= 0 ? (s + 8) / 16 : -((8 - s) / 16);
+}
+
+// Everything the dithering of one row reads and writes, held in locals.
+struct TRowDither {
+    std::int32_t* Current;
+    std::int32_t* Next;
+    std::uint8_t* Row;
+    const TRGB* Palette;
+    std::size_t PaletteSize;
+    const std::int32_t* BySum;
+    const std::int32_t* Limit;
+    const std::uint8_t* Cache = nullptr;
+    const std::uint8_t* Filled = nullptr;
+};
+
+// Dithers columns xFirst..xLast of a row into 256 colours, travelling left to right for
+// Direction 1 and right to left for -1.
+template <int Direction, class Miss>
+void DitherRun(TRowDither& d, std::int32_t xFirst, std::int32_t xLast, const std::uint8_t* colors,
+               Miss miss) {
+    constexpr std::ptrdiff_t step = 3 * Direction;
+    auto limited = [&](std::int32_t sum) {
+        return std::uint32_t(sum + kErrorSumRange) <= std::uint32_t(2 * kErrorSumRange)
+                   ? d.BySum[sum]
+                   : d.Limit[std::clamp(Rounded(sum), -255, 255)];
+    };
+    const std::int32_t count = xLast - xFirst + 1;
+    std::int32_t x = Direction > 0 ? xFirst : xLast;
+    const std::uint8_t* c = colors + 3 * std::ptrdiff_t(x - xFirst);
+    std::int32_t* cur = d.Current + 3 * (std::ptrdiff_t(x) + 1);
+    std::int32_t* below = d.Next + 3 * (std::ptrdiff_t(x) + 1);
+    for (std::int32_t n = 0; n < count; ++n, x += Direction, c += step, cur += step, below += step) {
+        const int r = std::clamp(c[2] + limited(cur[0]), 0, 255);
+        const int g = std::clamp(c[1] + limited(cur[1]), 0, 255);
+        const int b = std::clamp(c[0] + limited(cur[2]), 0, 255);
+        const int cell = (r >> 3) * 2048 + (g >> 2) * 32 + (b >> 3);
+        const std::uint32_t index = d.Filled && (d.Filled[cell >> 3] >> (cell & 7) & 1)
+                                        ? d.Cache[cell]
+                                        : miss(RGB(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)));
+        if (index >= d.PaletteSize) PGRaise<EPGInvalidPaletteIndex>(msg::InvalidPaletteIndex);
+        d.Row[x] = std::uint8_t(index);
+        const TRGB e = d.Palette[index];
+        const int err[3] = {r - GetRValue(e), g - GetGValue(e), b - GetBValue(e)};
+        for (int k = 0; k < 3; ++k) {
+            below[k + step] += err[k];
+            below[k - step] += 3 * err[k];
+            below[k] += 5 * err[k];
+            cur[k + step] += 7 * err[k];
+        }
+    }
 }
 
 } // namespace
@@ -57,6 +110,11 @@ void TPixelGraphic::SetupDithering() {
     const bool soft = FDitherErrorLimitAuto || FDitherErrorLimitSoft;
     const auto table = ErrorLimitTable(limit, soft);
     FErrorLimit.assign(table.begin(), table.end());
+    // Sixteen neighbours' worth of the largest error: every sum a row-wise dithering can meet.
+    FErrorBySum.resize(2 * kErrorSumRange + 1);
+    for (std::int32_t sum = -kErrorSumRange; sum <= kErrorSumRange; ++sum)
+        FErrorBySum[std::size_t(sum + kErrorSumRange)] =
+            table[std::size_t(255 + std::clamp(Rounded(sum), -255, 255))];
     for (auto& row : FErrorRows) row.assign(std::size_t(FWidth + 2) * 3, 0);
     FCurrentErrorRow = 0;
     FGrayPalette = FPixelFormat != pf24Bit && std::all_of(FPalette.begin(), FPalette.end(), [](TRGB c) {
@@ -66,6 +124,7 @@ void TPixelGraphic::SetupDithering() {
 
 void TPixelGraphic::ReleaseDithering() {
     FErrorLimit = {};
+    FErrorBySum = {};
     FErrorRows[0] = {};
     FErrorRows[1] = {};
 }
@@ -113,6 +172,48 @@ void TPixelGraphic::DitherPixel(std::int32_t X, std::int32_t Y, int R, int G, in
         SetPixel(X, Y, index);
         spread(1, v - GetGValue(GetPaletteEntry(std::int32_t(index))));
     }
+}
+
+void TPixelGraphic::DitherRow(std::int32_t Y, std::int32_t XFirst, std::int32_t XLast,
+                              const std::uint8_t* Colors) {
+    if (XFirst > XLast) return;
+    const bool leftToRight = Y % 2 == 0;
+    if (FGrayPalette || FPixelFormat != pf8Bit || FPaletteIdent == pTrueColor) {
+        for (std::int32_t i = XFirst; i <= XLast; ++i) {
+            const std::int32_t x = leftToRight ? i : XFirst + XLast - i;
+            const std::uint8_t* c = Colors + 3 * std::ptrdiff_t(x - XFirst);
+            DitherPixel(x, Y, c[2], c[1], c[0]);
+        }
+        return;
+    }
+    // The common case, 256 colours: DitherPixel's steps with the palette, the tables and the
+    // colour cache in locals, the cache read directly while it holds the cell.
+    TRowDither d;
+    d.Current = FErrorRows[FCurrentErrorRow].data();
+    d.Next = FErrorRows[FCurrentErrorRow ^ 1].data();
+    d.Row = ScanLine(Y);
+    d.Palette = FPalette.data();
+    d.PaletteSize = FPalette.size();
+    d.BySum = FErrorBySum.data() + kErrorSumRange;
+    d.Limit = FErrorLimit.data() + 255;
+    const bool usesCache = PaletteUsesColorCache();
+    auto loadCache = [&] {
+        const bool ready = usesCache && FColorCache && !FCacheRebuild;
+        d.Cache = ready ? FColorCache.get() : nullptr;
+        d.Filled = ready ? FCacheFilled.get() : nullptr;
+    };
+    loadCache();
+    // A miss goes through GetNearestIndex, which gives the index the cache would, and may fill
+    // or build the cache.
+    auto miss = [&](TRGB color) {
+        const std::uint32_t index = GetNearestIndex(color);
+        loadCache();
+        return index;
+    };
+    if (leftToRight)
+        DitherRun<1>(d, XFirst, XLast, Colors, miss);
+    else
+        DitherRun<-1>(d, XFirst, XLast, Colors, miss);
 }
 
 } // namespace pg

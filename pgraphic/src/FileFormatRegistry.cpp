@@ -139,15 +139,26 @@ TFileFormatWriter* FindWriter(std::string_view Extension) {
 bool GetImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex, TPGImageInfo& Info) {
     TFileFormatReader* reader = FindReader(Stream, Extension);
     if (!reader) return false;
+    std::int64_t start = 0;
     try {
-        const std::int64_t start = Stream.Position();
-        Info.Description = reader->Description;
-        reader->GetInfo(Stream, ImageIndex, Info);
-        Stream.SetPosition(start);
-        return true;
+        start = Stream.Position();
     } catch (...) {
         return false;
     }
+    bool read = false;
+    try {
+        Info.Description = reader->Description;
+        reader->GetInfo(Stream, ImageIndex, Info);
+        read = true;
+    } catch (...) {
+    }
+    // The caller's position is kept whether or not the reader understood the file.
+    try {
+        Stream.SetPosition(start);
+    } catch (...) {
+        return false;
+    }
+    return read;
 }
 
 bool GetImageInfo(const std::string& FileName, int ImageIndex, TPGImageInfo& Info) {

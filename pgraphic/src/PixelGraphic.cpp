@@ -78,7 +78,10 @@ void TPixelGraphic::Resize(std::int32_t Width, std::int32_t Height, TPixelFormat
         BuildHeaderBlock();
         FBits = {AllocateRaster(std::size_t(FImageSize)), TRasterDeleter{std::size_t(FImageSize)}};
         if (!FBits) {
+            // Like a raster above the cap: no storage and nothing that claims there is any.
             FHeader.clear();
+            FBytesPerRow = 0;
+            FImageSize = 0;
             PGRaise<EPixelGraphic>(msg::Failed, "CreateDIBSection");
         }
     }

@@ -399,6 +399,21 @@ TEST(BmpReader, ReportsProgressInTenthsAndStopsOnAbort) {
     EXPECT_EQ(g.GetPixel(0, 0), 0u);  // never read
 }
 
+TEST(BmpReader, AnAbortedTopDownReadIsUpright) {
+    TBytes b = BmpWithInfoHeader({.Width = 100, .Height = -100, .BitCount = 8, .ClrUsed = 1}, 4);
+    b.U32(0);
+    for (int row = 0; row < 100; ++row)
+        for (int x = 0; x < 100; ++x) b.U8(std::uint32_t(row + 1));
+    TPixelGraphic g;
+    g.SetOnProgress([&](TPixelGraphic&, int step, int, bool& abort) { abort = step == 3; });
+    Load(g, b.Bytes());
+    // Three tenths were read: the top 30 rows, in their places.
+    EXPECT_EQ(g.GetPixel(0, 0), 1u);
+    EXPECT_EQ(g.GetPixel(99, 29), 30u);
+    EXPECT_EQ(g.GetPixel(0, 30), 0u);
+    EXPECT_EQ(g.GetPixel(0, 99), 0u);
+}
+
 TEST(Bmp, ComponentStreamDataKeepsItsLength) {
     TPixelGraphic g;
     g.SetSize(3, 3, pf24Bit);

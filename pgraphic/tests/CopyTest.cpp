@@ -121,6 +121,18 @@ TEST(Copy, OnlyTheInsideOfAPartlyOutsideRectangleIsWritten) {
             const bool written = (x >= 2 && y <= 1) || (x == 0 && y == 3);
             EXPECT_EQ(target.GetPixel(x, y), written ? RGB(255, 255, 255) : 0u) << x << "," << y;
         }
+    // Wholly outside, scaled, into true colour and into a dithered palette image: nothing written.
+    for (const TPixelFormat format : {pf24Bit, pf8Bit}) {
+        TPixelGraphic outside;
+        outside.SetSize(4, 4, format);
+        if (format == pf8Bit) outside.SetPaletteIdent(pSpecial252);
+        outside.SetDither(true);
+        outside.StretchCopyRect(5, 0, 2, 4, 0, 0, 4, 4, source);
+        outside.StretchCopyRect(-3, 0, 2, 4, 0, 0, 4, 4, source);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(outside.GetPixel(x, y), 0u) << format << " " << x << "," << y;
+    }
 }
 
 TEST(Copy, ProgressCoversTheRowsAndAbortLeavesTheRestUntouched) {

@@ -167,6 +167,22 @@ TEST(FileFormats, ImageInfoForFiles) {
     EXPECT_FALSE(GetImageInfo("", 0, info));
 }
 
+TEST(FileFormats, ImageInfoLeavesTheStreamWhereItWas) {
+    const auto good = test::BmpWithInfoHeader({.Width = 5, .Height = 6}).Zeros(6 * 16).Bytes();
+    auto damaged = good;
+    damaged[14] = 99; // no known header size
+    const std::pair<std::vector<std::uint8_t>, bool> cases[] = {{good, true}, {damaged, false}};
+    for (const auto& [bytes, readable] : cases) {
+        platform::TMemoryStream s;
+        s.WriteBuffer("lead", 4);
+        s.WriteBuffer(bytes.data(), bytes.size());
+        s.SetPosition(4);
+        TPGImageInfo info;
+        EXPECT_EQ(GetImageInfo(s, "bmp", 0, info), readable);
+        EXPECT_EQ(s.Position(), 4);
+    }
+}
+
 TEST(FileFormats, ExtensionsOfFileNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"a.BMP", "bmp"}, {"/x/y.tar.gz", "gz"}, {"noext", ""}, {"/dir.d/file", ""}, {"trailing.", ""}};

@@ -1,6 +1,7 @@
 // Replays the fuzz seeds, which must load, and every stored fuzz finding, which must load or fail
 // with an exception; the sanitizer build turns any memory fault into a failure.
 #include "pgraphic/Exceptions.h"
+#include "pgraphic/FileFormat.h"
 #include "pgraphic/PixelGraphic.h"
 #include "platform/Stream.h"
 
@@ -22,13 +23,22 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
     return files;
 }
 
-TEST(FuzzReplay, BmpSeedsLoad) {
-    const auto seeds = FilesIn(kFuzzDir / "corpus" / "bmp");
-    EXPECT_GE(seeds.size(), 10u);
-    for (const auto& file : seeds) {
-        TPixelGraphic g;
-        EXPECT_NO_THROW(g.LoadFromFile(file.string())) << file;
-        EXPECT_FALSE(g.GetEmpty()) << file;
+// Each reader's seed folder and how many seeds it holds at least.
+struct TFuzzFormat {
+    const char* Folder;
+    std::size_t Seeds;
+};
+constexpr TFuzzFormat kFormats[] = {{"bmp", 10}, {"pcx", 5}, {"pnm", 6}};
+
+TEST(FuzzReplay, SeedsLoad) {
+    for (const auto& format : kFormats) {
+        const auto seeds = FilesIn(kFuzzDir / "corpus" / format.Folder);
+        EXPECT_GE(seeds.size(), format.Seeds) << format.Folder;
+        for (const auto& file : seeds) {
+            TPixelGraphic g;
+            EXPECT_NO_THROW(g.LoadFromFile(file.string())) << file;
+            EXPECT_FALSE(g.GetEmpty()) << file;
+        }
     }
 }
 
@@ -51,11 +61,17 @@ TEST(FuzzReplay, CodecSeedsLoad) {
 }
 
 TEST(FuzzReplay, FindingsFailCleanly) {
-    for (const char* format : {"bmp", "jpeg", "png"}) {
+    for (const char* format : {"bmp", "pcx", "pnm", "jpeg", "png"}) {
         for (const auto& file : FilesIn(kFuzzDir / "regressions" / format)) {
             TPixelGraphic g;
             try {
                 g.LoadFromFile(file.string());
+            } catch (const std::exception& e) {
+                EXPECT_STRNE(e.what(), "") << file;
+            }
+            TPGImageInfo info;
+            try {
+                GetImageInfo(file.string(), 0, info);
             } catch (const std::exception& e) {
                 EXPECT_STRNE(e.what(), "") << file;
             }

@@ -2,11 +2,14 @@
 #include "pgraphic/PixelGraphic.h"
 
 #include "pgraphic/Messages.h"
+#include "platform/Stream.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -339,6 +342,45 @@ TEST(PixelGraphic, RastersAboveTheCapFailLikeARefusedDibSection) {
         EXPECT_EQ(g.GetPixel(0, 0), 0u);
         g.Clear();
     }
+}
+
+// Lowers the address-space limit of this process to what it uses now plus `headroom` bytes.
+void LimitAddressSpace(std::size_t headroom) {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + headroom;
+    const rlimit lim{limit, limit};
+    ::setrlimit(RLIMIT_AS, &lim);
+}
+
+// Runs in a child process of a death test: exits 0 only when a refused raster leaves an image
+// that can still be saved in every form.
+[[noreturn]] void RefusedRasterLeavesASavableImage() {
+    LimitAddressSpace(std::size_t(200) << 20);
+    TPixelGraphic g;
+    g.SetSize(4, 4, pf8Bit);
+    try {
+        g.SetSize(20000, 20000, pf8Bit); // 400 MB
+        std::_Exit(2);
+    } catch (const EPixelGraphic& e) {
+        if (std::strcmp(e.what(), "CreateDIBSection failed") != 0) std::_Exit(3);
+    }
+    if (!g.GetEmpty() || g.Bits() || g.BytesPerRow() != 0 || g.ImageSize() != 0) std::_Exit(4);
+    platform::TMemoryStream bmp, dib;
+    g.SaveToStream(bmp);
+    g.WriteDIB(dib);
+    const TClipboardData clip = g.SaveToClipboardFormat();
+    if (dib.Size() != 40 + 4 * g.PaletteCount() || clip.Data->Bytes.size() != std::size_t(dib.Size()))
+        std::_Exit(5);
+    g.SetSize(3, 3, pf8Bit); // and the image is usable again
+    if (g.GetEmpty() || g.ImageSize() != 12) std::_Exit(6);
+    std::_Exit(0);
+}
+
+TEST(PixelGraphicDeathTest, ARefusedRasterLeavesAConsistentEmptyImage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RefusedRasterLeavesASavableImage(), testing::ExitedWithCode(0), "");
 }
 
 TEST(PixelGraphic, AnInvalidPixelFormatIsRefused) {

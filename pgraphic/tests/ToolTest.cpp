@@ -28,10 +28,11 @@ protected:
 
     std::string File(const std::string& name) const { return (FDir / name).string(); }
 
-    TResult Run(const std::string& arguments) const {
+    // `shellPrefix` runs before the tool in the same shell (to set limits, say).
+    TResult Run(const std::string& arguments, const std::string& shellPrefix = "") const {
         const std::string out = File("stdout.txt"), err = File("stderr.txt");
         const std::string command =
-            std::string(PG_TOOL) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
+            shellPrefix + std::string(PG_TOOL) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
     }
@@ -106,6 +107,34 @@ TEST_F(ToolTest, FailuresSayWhyAndSetTheExitStatus) {
     EXPECT_FALSE(fs::exists(File("out.bmp")));
 }
 
+TEST_F(ToolTest, ImagesTooLargeForTheMemoryLimitEndWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer needs an unlimited address space";
+#endif
+    // 20000 x 20000 at 8 bits is 400 MB of raster; the file itself is only its headers.
+    Write("huge.bmp", test::BmpWithInfoHeader({.Width = 20000, .Height = 20000, .BitCount = 8}, 1024)
+                          .Zeros(1024 + 64)
+                          .Bytes());
+    Write("small.bmp", test::BmpWithInfoHeader({.Width = 2, .Height = 2}).Zeros(16).Bytes());
+    for (const std::string& arguments :
+         {"convert " + File("huge.bmp") + " " + File("out.bmp"),
+          "convert " + File("small.bmp") + " " + File("out.bmp") + " --size 20000x20000"}) {
+        const TResult r = Run(arguments, "ulimit -v 300000; ");
+        EXPECT_EQ(r.Status, 1) << arguments << "\n" << r.Err;
+        EXPECT_NE(r.Err.find("pgraphic: CreateDIBSection failed"), std::string::npos) << r.Err;
+        EXPECT_FALSE(fs::exists(File("out.bmp")));
+    }
+}
+
+TEST_F(ToolTest, AFileSizeLimitEndsWithAMessageAndLeavesNoFile) {
+    const std::string picture = ManyColourPicture();
+    const TResult r = Run("convert " + picture + " " + File("out.bmp"), "ulimit -f 100; ");
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("pgraphic: Stream write error"), std::string::npos) << r.Err;
+    for (const auto& entry : fs::directory_iterator(File("")))
+        EXPECT_EQ(entry.path().filename().string().find("out.bmp"), std::string::npos) << entry.path();
+}
+
 TEST_F(ToolTest, HelpVersionAndFormats) {
     EXPECT_EQ(Run("--help").Out.rfind("usage: pgraphic info FILE", 0), 0u);
     EXPECT_EQ(Run("--version").Out, "pgraphic 0.1.0\n");
@@ -153,6 +182,27 @@ TEST_F(ToolTest, ConvertReadsAndWritesJpegAndPng) {
     const TResult info = Run("info " + File("c.png"));
     EXPECT_NE(info.Out.find("SubFormat: palette\n"), std::string::npos) << info.Out;
     EXPECT_NE(info.Out.find("Width: 640\nHeight: 400\n"), std::string::npos) << info.Out;
+}
+
+TEST_F(ToolTest, ConvertToGraymapGoesThroughTheGrayTableAndInfoDescribesIt) {
+    const std::string picture = ManyColourPicture();
+    const TResult r = Run("convert " + picture + " " + File("photo.pgm"));
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Read(File("photo.pgm")).substr(0, 15), "P2\n640 400\n255\n");
+    EXPECT_EQ(Run("info " + File("photo.pgm")).Out,
+              "Description: Portable Graymap\nSubFormat: ASCII\nDetails: \nWidth: 640\nHeight: 400\n"
+              "Colors: 256\nBitsPerPixel: 8\nImageCount: 1\n");
+    TPixelGraphic gray;
+    gray.LoadFromFile(File("photo.pgm"));
+    EXPECT_EQ(gray.PaletteIdent(), pGray256);
+
+    const TResult formats = Run("formats");
+    for (const char* line :
+         {"  pcx    Paintbrush\n", "  pbm    Portable Bitmap\n", "  pgm    Portable Graymap\n",
+          "  ppm    Portable Pixelmap\n", "  pgm    Portable Graymap (256 shades of gray)\n",
+          "  ppm    Portable Pixelmap (16.7 million colors)\n",
+          "  pbm    Portable Bitmap (black and white)\n"})
+        EXPECT_NE(formats.Out.find(line), std::string::npos) << line;
 }
 
 // The command's logo reduction must give the very bytes of the logo installer's steps.

@@ -8,6 +8,7 @@
 #include "pgraphic/PixelGraphic.h"
 #include "platform/Stream.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -98,6 +99,8 @@ int Run(const TCommand& command) {
 } // namespace pgtool
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit then fails with a message, and the temporary file goes.
+    std::signal(SIGXFSZ, SIG_IGN);
     const auto parsed = pgtool::ParseCommandLine({argv + 1, argv + argc});
     if (const auto* usage = std::get_if<pgtool::TUsageError>(&parsed)) {
         std::fprintf(stderr, "pgraphic: %s\n%s", usage->Message.c_str(), pgtool::kUsage);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -49,6 +50,20 @@ bool CopyFileNoOverwrite(const std::string& from, const std::string& to) {
     ::close(in);
     if (!ok) ::unlink(to.c_str()); // no half copy is left behind
     return ok;
+}
+
+std::string FollowLinks(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path at(path);
+    // The same bound as the system's own: a longer chain is a loop, and its last name is used.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error))) break;
+        const fs::path next = fs::read_symlink(at, error);
+        if (error) break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at.string();
 }
 
 bool DeleteFile(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,18 +21,30 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
+// The folder the program was started from, taken before anything can change the current folder.
+const std::filesystem::path kStartFolder = [] {
+    std::error_code error;
+    return std::filesystem::current_path(error);
+}();
+
 } // namespace
 
 std::string WindowsDirectory() {
-    std::string folder = Env("WINDIR");
+    std::filesystem::path folder = Env("WINDIR");
     if (folder.empty()) {
-        std::string data = Env("XDG_DATA_HOME");
-        if (data.empty() && !Env("HOME").empty()) data = Env("HOME") + "/.local/share";
-        folder = data + "/windows";
+        // A relative data folder is not valid by the desktop's rules and is passed over.
+        std::filesystem::path data = Env("XDG_DATA_HOME");
+        if (data.is_relative()) data.clear();
+        if (data.empty() && !Env("HOME").empty()) data = std::filesystem::path(Env("HOME")) / ".local/share";
+        if (data.empty())
+            throw std::runtime_error(
+                "There is no Windows folder: none of WINDIR, XDG_DATA_HOME and HOME is set");
+        folder = data / "windows";
     }
+    if (folder.is_relative()) folder = kStartFolder / folder;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    return WithSlash(folder);
+    return WithSlash(folder.string());
 }
 
 std::string ProgramPath() {

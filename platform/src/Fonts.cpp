@@ -8,7 +8,9 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -128,10 +130,38 @@ public:
     bool Bold() const override { return FBold; }
     bool Italic() const override { return FItalic; }
 
-    int Advance(char32_t c) override { return Load(c).Advance; }
+    int Advance(char32_t c) override {
+        if (c >= kFastRange) return Load(c).Advance;
+        // Layout asks for every character of a text: the common ones are answered without the lock.
+        int advance = FFastAdvance[c].load(std::memory_order_relaxed);
+        if (advance == kUnknown) {
+            advance = Load(c).Advance;
+            FFastAdvance[c].store(advance, std::memory_order_relaxed);
+        }
+        return advance;
+    }
 
     int Kerning(char32_t left, char32_t right) override {
         if (!FT_HAS_KERNING(FFace)) return 0;
+        if (left < kFastRange && right < kFastRange) {
+            std::atomic<int>& slot = FFastKerning[left * kFastRange + right];
+            int kerning = slot.load(std::memory_order_relaxed);
+            if (kerning == kUnknown) {
+                kerning = LookUpKerning(left, right);
+                slot.store(kerning, std::memory_order_relaxed);
+            }
+            return kerning;
+        }
+        return LookUpKerning(left, right);
+    }
+
+    const TGlyphImage& Glyph(char32_t c) override { return Load(c).Image; }
+
+private:
+    static constexpr char32_t kFastRange = 256;
+    static constexpr int kUnknown = INT_MIN;
+
+    int LookUpKerning(char32_t left, char32_t right) {
         std::lock_guard lock(FontLock());
         // Layout asks for the same pairs over and over; FreeType's lookup is comparatively slow.
         const std::uint64_t pair = std::uint64_t(left) << 32 | right;
@@ -142,9 +172,6 @@ public:
         return FKerning.emplace(pair, int((delta.x + 32) >> 6)).first->second;
     }
 
-    const TGlyphImage& Glyph(char32_t c) override { return Load(c).Image; }
-
-private:
     struct TCachedGlyph {
         int Advance = 0;
         TGlyphImage Image;
@@ -192,6 +219,15 @@ private:
     int FAscent = 0, FDescent = 0;
     std::unordered_map<char32_t, TCachedGlyph> FGlyphs;
     std::unordered_map<std::uint64_t, int> FKerning;
+    // Advances and kerning of the first 256 code points, kUnknown until first asked for.
+    std::unique_ptr<std::atomic<int>[]> FFastAdvance = UnknownTable(kFastRange);
+    std::unique_ptr<std::atomic<int>[]> FFastKerning = UnknownTable(kFastRange * kFastRange);
+
+    static std::unique_ptr<std::atomic<int>[]> UnknownTable(std::size_t size) {
+        auto table = std::make_unique<std::atomic<int>[]>(size);
+        for (std::size_t i = 0; i < size; ++i) table[i].store(kUnknown, std::memory_order_relaxed);
+        return table;
+    }
 };
 
 // Windows family names and the metric-compatible families that fontconfig substitutes for them.

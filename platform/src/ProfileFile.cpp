@@ -3,12 +3,12 @@
 
 #include "platform/Stream.h"
 #include "platform/TextEncoding.h"
+#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -28,13 +28,20 @@ bool SameText(std::string_view a, std::string_view b) {
            });
 }
 
-// The file's lines, without their line ends; empty when the file cannot be read.
-std::vector<std::string> ReadLines(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return SplitLines(DecodeText(bytes.str()));
+// The file's text and lines; no lines when the file cannot be read.
+std::shared_ptr<const TTextFile> ReadLines(const std::string& fileName) {
+    try {
+        return TTextFile::Load(fileName);
+    } catch (const EStreamError&) {
+        return std::make_shared<const TTextFile>(std::string());
+    }
+}
+
+// A value in matching double or single quotes stands without them, as Windows reads it.
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
 }
 
 // "[name]" gives name; anything else is not a section header.
@@ -62,7 +69,8 @@ struct TLocation {
     std::ptrdiff_t LastInSection = -1; // last non-blank line of the section
 };
 
-TLocation Locate(const std::vector<std::string>& lines, std::string_view section, std::string_view key) {
+template <class TLines>
+TLocation Locate(const TLines& lines, std::string_view section, std::string_view key) {
     TLocation at;
     bool inside = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -112,11 +120,15 @@ bool ParseProfileInteger(std::string_view text, std::int32_t& value) {
 
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Key,
                                  std::string_view Default) const {
-    const auto lines = ReadLines(FFileName);
+    const auto file = ReadLines(FFileName);
+    const auto& lines = file->Lines();
     const TLocation at = Locate(lines, Section, Key);
     std::string_view value = Default;
     std::string_view k;
-    if (at.Key >= 0) KeyValue(lines[std::size_t(at.Key)], k, value);
+    if (at.Key >= 0) {
+        KeyValue(lines[std::size_t(at.Key)], k, value);
+        value = Unquoted(value);
+    }
     return std::string(Utf8Prefix(value, kMaxValueLength));
 }
 
@@ -131,26 +143,34 @@ bool TIniFile::ReadBool(std::string_view Section, std::string_view Key, bool Def
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Key, std::string_view Value) {
-    auto lines = ReadLines(FFileName);
-    const TLocation at = Locate(lines, Section, Key);
-    const std::string entry = std::string(Key) + "=" + std::string(Value);
-    if (at.Key >= 0) {
-        // The key keeps the spelling it already has in the file.
-        std::string_view existingKey, oldValue;
-        KeyValue(lines[std::size_t(at.Key)], existingKey, oldValue);
-        lines[std::size_t(at.Key)] = std::string(existingKey) + "=" + std::string(Value);
-    } else if (at.Section >= 0)
-        lines.insert(lines.begin() + at.LastInSection + 1, entry);
-    else {
-        lines.push_back("[" + std::string(Section) + "]");
-        lines.push_back(entry);
+    WriteStrings({{std::string(Section), std::string(Key), std::string(Value)}});
+}
+
+void TIniFile::WriteStrings(const std::vector<TProfileEntry>& Entries) {
+    const auto old = ReadLines(FFileName);
+    std::vector<std::string> lines(old->Lines().begin(), old->Lines().end());
+    for (const TProfileEntry& e : Entries) {
+        const TLocation at = Locate(lines, e.Section, e.Key);
+        if (at.Key >= 0) {
+            // The key keeps the spelling it already has in the file.
+            std::string_view existingKey, oldValue;
+            KeyValue(lines[std::size_t(at.Key)], existingKey, oldValue);
+            lines[std::size_t(at.Key)] = std::string(existingKey) + "=" + e.Value;
+        } else if (at.Section >= 0) {
+            lines.insert(lines.begin() + at.LastInSection + 1, e.Key + "=" + e.Value);
+        } else {
+            lines.push_back("[" + e.Section + "]");
+            lines.push_back(e.Key + "=" + e.Value);
+        }
     }
     try {
         TReplacingFileStream file(FFileName);
+        std::string text;
         for (const auto& line : lines) {
-            file.WriteBuffer(line.data(), line.size());
-            file.WriteBuffer("\n", 1);
+            text += line;
+            text += '\n';
         }
+        file.WriteBuffer(text.data(), text.size());
         file.Commit();
     } catch (const EStreamError&) {
         throw EIniFileException("Unable to write to " + FFileName);

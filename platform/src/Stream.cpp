@@ -1,6 +1,8 @@
 // Byte streams over POSIX files and memory.
 #include "platform/Stream.h"
 
+#include "platform/FileSystem.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -99,7 +101,7 @@ TReplacingFileStream::TTemporary TReplacingFileStream::CreateTemporaryBeside(con
 }
 
 TReplacingFileStream::TReplacingFileStream(const std::string& targetName)
-    : TReplacingFileStream(targetName, CreateTemporaryBeside(targetName)) {}
+    : TReplacingFileStream(FollowLinks(targetName), CreateTemporaryBeside(FollowLinks(targetName))) {}
 
 TReplacingFileStream::TReplacingFileStream(std::string targetName, TTemporary temporary)
     : TFileStream(std::move(temporary.Name), temporary.Handle), FTarget(std::move(targetName)) {

@@ -2,6 +2,8 @@
 #include "platform/TextEncoding.h"
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -32,6 +34,13 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // Plain ASCII, most of any text, is passed over eight bytes at a time.
+        std::uint64_t eight;
+        if (i + 8 <= bytes.size() &&
+            (std::memcpy(&eight, bytes.data() + i, 8), (eight & 0x8080808080808080u) == 0)) {
+            i += 8;
+            continue;
+        }
         const auto b = static_cast<unsigned char>(bytes[i]);
         std::size_t extra;
         std::uint32_t cp;
@@ -61,10 +70,11 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string DecodeText(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void AppendWindows1252(std::string& out, std::string_view bytes) {
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
         if (b >= 0x80 && b < 0xA0 && kHigh1252[b - 0x80])
@@ -72,23 +82,70 @@ std::string DecodeText(std::string_view bytes) {
         else
             AppendUtf8(out, b);
     }
+}
+
+// Where the line starting at `from` ends: the next CR or LF, or the end of the text. (A plain loop:
+// find_first_of calls memchr once per character, which made this the slowest part of reading.)
+std::size_t LineEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && text[from] != '\r' && text[from] != '\n') ++from;
+    return from;
+}
+
+// Decodes line by line; CR and LF never occur inside a UTF-8 sequence, so they split safely.
+std::string DecodeLines(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = LineEnd(bytes, start);
+        const std::string_view line = bytes.substr(start, end - start);
+        if (IsValidUtf8(line))
+            out += line;
+        else
+            AppendWindows1252(out, line);
+        for (start = end; start < bytes.size() && (bytes[start] == '\r' || bytes[start] == '\n'); ++start)
+            out += bytes[start];
+    }
     return out;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
+} // namespace
+
+std::string DecodeText(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    return IsValidUtf8(bytes) ? std::string(bytes) : DecodeLines(bytes);
+}
+
+std::string DecodeText(std::string&& bytes) {
+    // A file that is UTF-8 throughout, the usual case, is kept without a copy.
+    if (std::string_view(bytes).starts_with(kByteOrderMark)) bytes.erase(0, kByteOrderMark.size());
+    return IsValidUtf8(bytes) ? std::move(bytes) : DecodeLines(bytes);
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+    // Sized once: growing by doubling would hold up to twice the views for a moment.
+    std::size_t ends = 1;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        ends += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+    std::vector<std::string_view> lines;
+    lines.reserve(ends);
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
+        const std::size_t end = LineEnd(text, start);
+        if (end == text.size()) {
+            lines.push_back(text.substr(start));
             break;
         }
-        lines.emplace_back(text.substr(start, end - start));
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
         if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
     return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    const auto views = SplitLineViews(text);
+    return {views.begin(), views.end()};
 }
 
 std::string_view Utf8Prefix(std::string_view text, std::size_t count) {

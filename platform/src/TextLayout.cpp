@@ -2,6 +2,9 @@
 #include "platform/TextLayout.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -55,9 +58,11 @@ void AddLine(TFontFace& face, std::vector<TLayoutLine>& lines, std::u32string_vi
     lines.push_back({std::u32string(text), WidthOf(face, WithoutTrailingBlanks(text))});
 }
 
-// Breaks one paragraph (no line breaks inside) at blanks so that its lines fit `width`.
+// Breaks one paragraph (no line breaks inside) at blanks so that its lines fit `width`, adding
+// them to `lines`; stops once `lines` holds more than `maxLines`.
 void BreakParagraph(TFontFace& face, std::u32string_view paragraph, int width,
-                    std::vector<TLayoutLine>& lines) {
+                    std::vector<TLayoutLine>& lines, std::size_t maxLines) {
+    const std::size_t before = lines.size();
     std::size_t lineStart = 0, lineEnd = 0; // the line so far is paragraph[lineStart, lineEnd)
     int lineWidth = 0;                      // its width; it ends in a word, or at the paragraph's end
     std::size_t i = 0;
@@ -72,6 +77,7 @@ void BreakParagraph(TFontFace& face, std::u32string_view paragraph, int width,
         const int candidate = lineWidth + joint + WidthOf(face, inked);
         if (!lineEmpty && candidate > width) {
             AddLine(face, lines, paragraph.substr(lineStart, lineEnd - lineStart));
+            if (lines.size() > maxLines) return;
             // The blanks at the break are dropped.
             while (i < paragraph.size() && IsBlank(paragraph[i])) ++i;
             lineStart = lineEnd = i;
@@ -81,13 +87,14 @@ void BreakParagraph(TFontFace& face, std::u32string_view paragraph, int width,
         lineWidth = candidate;
         lineEnd = i = wordEnd;
     }
-    if (lineEnd > lineStart || lines.empty() || paragraph.empty())
+    if (lineEnd > lineStart || lines.size() == before || paragraph.empty())
         AddLine(face, lines, paragraph.substr(lineStart, lineEnd - lineStart));
 }
 
 } // namespace
 
-std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int width, unsigned flags) {
+std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int width, unsigned flags,
+                                    std::size_t maxLines) {
     const std::u32string all = DecodeUtf8(text);
     std::vector<TLayoutLine> lines;
     if (all.empty()) return lines;
@@ -96,13 +103,11 @@ std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int 
         std::size_t end = start;
         while (end < all.size() && all[end] != U'\r' && all[end] != U'\n') ++end;
         const std::u32string_view paragraph = std::u32string_view(all).substr(start, end - start);
-        if (flags & DT_WORDBREAK) {
-            std::vector<TLayoutLine> broken;
-            BreakParagraph(face, paragraph, width, broken);
-            lines.insert(lines.end(), broken.begin(), broken.end());
-        } else {
+        if (flags & DT_WORDBREAK)
+            BreakParagraph(face, paragraph, width, lines, maxLines);
+        else
             AddLine(face, lines, paragraph);
-        }
+        if (lines.size() > maxLines) break;
         if (end == all.size()) break;
         start = end + (all[end] == U'\r' && end + 1 < all.size() && all[end + 1] == U'\n' ? 2 : 1);
         if (start == all.size()) break; // a line break at the very end adds no line
@@ -110,12 +115,19 @@ std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int 
     return lines;
 }
 
+int TextHeight(TFontFace& face, std::string_view text, int width, unsigned flags, int limit) {
+    const int lineHeight = face.LineHeight();
+    const std::size_t maxLines = lineHeight > 0 && limit >= 0 ? std::size_t(limit / lineHeight)
+                                                              : std::numeric_limits<std::size_t>::max();
+    return int(LayoutText(face, text, width, flags, maxLines).size()) * lineHeight;
+}
+
 int LineLeft(const TTextRect& rect, const TLayoutLine& line, unsigned flags) {
     return (flags & DT_CENTER) ? rect.Left + (rect.Right - rect.Left - line.Width) / 2 : rect.Left;
 }
 
 int DrawText(TFontFace& face, std::string_view text, TTextRect& rect, unsigned flags,
-             const TCoveragePlot& plot) {
+             const TCoveragePlot& plot, const TTextRect* visible) {
     const std::vector<TLayoutLine> lines = LayoutText(face, text, rect.Right - rect.Left, flags);
     const int height = int(lines.size()) * face.LineHeight();
     if (flags & DT_CALCRECT) {
@@ -123,10 +135,16 @@ int DrawText(TFontFace& face, std::string_view text, TTextRect& rect, unsigned f
         for (const TLayoutLine& line : lines) rect.Right = std::max(rect.Right, rect.Left + line.Width);
         return height;
     }
+    // Rows that can be plotted at all; a glyph reaches at most a line height beyond its line's box.
+    const int firstRow = std::max(rect.Top, visible ? visible->Top : INT_MIN);
+    const int endRow = std::min(rect.Bottom, visible ? visible->Bottom : INT_MAX);
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const TLayoutLine& line = lines[n];
+        const std::int64_t lineTop = std::int64_t(rect.Top) + std::int64_t(n) * face.LineHeight();
+        if (lineTop - face.LineHeight() >= endRow) break; // this line and all below it are unseen
+        if (lineTop + 2 * std::int64_t(face.LineHeight()) <= firstRow) continue;
         int pen = LineLeft(rect, line, flags);
-        const int baseline = rect.Top + int(n) * face.LineHeight() + face.Ascent();
+        const int baseline = int(lineTop) + face.Ascent();
         for (std::size_t i = 0; i < line.Text.size(); ++i) {
             const char32_t c = line.Text[i];
             const TGlyphImage& glyph = face.Glyph(c);

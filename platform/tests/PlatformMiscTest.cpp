@@ -44,6 +44,22 @@ TEST(TextEncoding, Utf8StaysAndOtherBytesAreWindows1252) {
     EXPECT_EQ(Utf8Prefix("a\xc3\xa9z", 2), "a\xc3\xa9");
 }
 
+TEST(TextEncoding, EachLineIsDecodedOnItsOwnAndAByteOrderMarkIsSkipped) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        // One stray code-page byte leaves the UTF-8 lines around it alone, whatever ends the lines.
+        {"caf\xc3\xa9\r\ncaf\xe9\ncaf\xc3\xa9\rna\xefve",
+         "caf\xc3\xa9\r\ncaf\xc3\xa9\ncaf\xc3\xa9\rna\xc3\xafve"},
+        {"\xef\xbb\xbf[General]\n", "[General]\n"},
+        {"\xef\xbb\xbf\xe9t\xe9\n\xc3\xa9", "\xc3\xa9t\xc3\xa9\n\xc3\xa9"},
+        {"a\xef\xbb\xbf", "a\xef\xbb\xbf"}, // only a mark at the start is one
+        {"\xef\xbb", "\xc3\xaf\xc2\xbb"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeText(c.in), c.out) << c.in;
+}
+
 TEST(Folders, WindowsDirectoryComesFromTheEnvironmentAndIsCreated) {
     TTempFolder dir("folders");
     {
@@ -59,6 +75,34 @@ TEST(Folders, WindowsDirectoryComesFromTheEnvironmentAndIsCreated) {
     ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
     ScopedEnv noHome("HOME", nullptr);
     EXPECT_EQ(StartupFolder(), "");
+}
+
+TEST(Folders, ARelativeWindowsDirectoryIsTakenFromTheStartFolder) {
+    const auto start = std::filesystem::current_path();
+    const std::string name = "relative-windows-" + std::to_string(::getpid());
+    TTempFolder elsewhere("folders-elsewhere");
+    {
+        ScopedEnv windir("WINDIR", name.c_str());
+        std::filesystem::current_path(elsewhere.Path()); // as the file list does
+        const std::string folder = WindowsDirectory();
+        std::filesystem::current_path(start);
+        EXPECT_EQ(folder, (start / name).string() + "/");
+        EXPECT_TRUE(std::filesystem::is_directory(start / name));
+        EXPECT_FALSE(std::filesystem::exists(elsewhere.File(name)));
+    }
+    std::filesystem::remove_all(start / name);
+}
+
+TEST(Folders, NoWindowsDirectoryWithoutAnyOfItsVariables) {
+    ScopedEnv windir("WINDIR", nullptr);
+    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", nullptr);
+    try {
+        WindowsDirectory();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "There is no Windows folder: none of WINDIR, XDG_DATA_HOME and HOME is set");
+    }
 }
 
 TEST(Folders, ProgramPathAndFolders) {

@@ -66,6 +66,27 @@ TEST(ProfileFile, WindowsCodePageFilesAreReadAsText) {
     EXPECT_EQ(TIniFile(dir.File("x.ini")).ReadString("S", "Line", ""), "Caf\xc3\xa9 \xe2\x82\xac 5");
 }
 
+TEST(ProfileFile, AByteOrderMarkBelongsToNoSection) {
+    TTempFolder dir("profile");
+    TTempFolder::Write(dir.File("x.ini"), "\xef\xbb\xbf[General]\r\nA=1\r\n");
+    TIniFile ini(dir.File("x.ini"));
+    EXPECT_EQ(ini.ReadString("General", "A", ""), "1");
+    ini.WriteString("General", "B", "2");
+    EXPECT_EQ(TTempFolder::Read(dir.File("x.ini")), "[General]\nA=1\nB=2\n");
+}
+
+TEST(ProfileFile, MatchingQuotesAroundAValueAreDropped) {
+    TTempFolder dir("profile");
+    TTempFolder::Write(dir.File("x.ini"), "[S]\nA=\"Q&A\"\nB= 'single' \nC=\"mixed'\nD=\"\nE=\"\"\n"
+                                          "F=\"in\" side\nG=\"  kept blanks \"\n");
+    const TIniFile ini(dir.File("x.ini"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"A", "Q&A"}, {"B", "single"},      {"C", "\"mixed'"},       {"D", "\""},
+        {"E", ""},    {"F", "\"in\" side"}, {"G", "  kept blanks "},
+    };
+    for (auto [key, value] : cases) EXPECT_EQ(ini.ReadString("S", key, "?"), value) << key;
+}
+
 TEST(ProfileFile, AFailedWriteSaysWhere) {
     TTempFolder dir("profile");
     TTempFolder::Write(dir.File("plain"), "a file, not a folder");

@@ -1,6 +1,7 @@
 // Streams: complete reads and writes, files, memory, and replacing a file in one step.
 #include "platform/Stream.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -96,6 +97,31 @@ TEST(ReplacingFileStream, ReplacesOnlyOnCommitAndKeepsPermissions) {
     struct stat st {};
     ::stat(name.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(ReplacingFileStream, WritesThroughSymbolicLinksToTheirTarget) {
+    TempDir dir;
+    fs::create_directories(dir.File("real"));
+    const auto target = dir.File("real/target.txt");
+    std::ofstream(target) << "old";
+    ::chmod(target.c_str(), 0600);
+    fs::create_symlink("real/target.txt", dir.File("link.txt")); // relative to the link's folder
+    fs::create_symlink("link.txt", dir.File("chain.txt"));
+    fs::create_symlink("real/new.txt", dir.File("dangling.txt"));
+    for (const char* name : {"link.txt", "chain.txt", "dangling.txt"}) {
+        TReplacingFileStream s(dir.File(name));
+        s.WriteBuffer(name, std::strlen(name));
+        s.Commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.File("link.txt")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("chain.txt")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("dangling.txt")));
+    EXPECT_EQ(Contents(target), "chain.txt");
+    EXPECT_EQ(Contents(dir.File("real/new.txt")), "dangling.txt");
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(dir.EntryCount(), 4u); // no temporary file left beside the links
 }
 
 TEST(ReplacingFileStream, FailsCleanlyInAMissingFolder) {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -84,6 +85,9 @@ int RunWithWindow(int argc, char** argv, const std::vector<std::string>& argumen
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit then fails like a full disk, with a message and the
+    // temporary file removed, instead of ending the program halfway through the write.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (HasDisplay()) return RunWithWindow(argc, argv, arguments);
     if (IsAutoSwitch(arguments)) return RunHeadless(arguments);

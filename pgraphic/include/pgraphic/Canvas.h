@@ -35,6 +35,10 @@ public:
     // pixel covered at least half takes the index nearest the text colour. Returns the height.
     int DrawText(std::string_view Text, platform::TTextRect& Rect, unsigned Flags);
 
+    // The height of Text laid out Width pixels wide with the DrawText flags; once it is known to be
+    // taller than Limit, laying out stops and a height above Limit is returned.
+    int TextHeight(std::string_view Text, int Width, unsigned Flags, int Limit);
+
     // Forgets the face resolved for the current font; the next drawing resolves it again.
     void ReleaseHandle() { FFace.reset(); }
 

@@ -117,6 +117,9 @@ TFileFormatWriter* FindWriter(std::string_view Extension);
 bool GetImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex, TPGImageInfo& Info);
 bool GetImageInfo(const std::string& FileName, int ImageIndex, TPGImageInfo& Info);
 
+// Whether the PBM, PGM and PPM writers use the binary forms (P4-P6) instead of ASCII (P1-P3).
+inline bool PGPxMBinary = false;
+
 // Lower-cased extension of a file name, without the dot; empty when there is none.
 std::string ExtensionOf(const std::string& FileName);
 

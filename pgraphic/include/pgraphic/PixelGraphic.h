@@ -123,6 +123,9 @@ public:
     void ReleaseDithering();
     void SwapErrorRows();
     void DitherPixel(std::int32_t X, std::int32_t Y, int R, int G, int B);
+    // DitherPixel over columns XFirst..XLast of row Y in the row's serpentine order; Colors holds
+    // blue, green, red for each column from XFirst on.
+    void DitherRow(std::int32_t Y, std::int32_t XFirst, std::int32_t XLast, const std::uint8_t* Colors);
 
     // Copies between images of any pixel formats, scaling with StretchMode.
     void Copy(const TPixelGraphic& Source);
@@ -209,6 +212,7 @@ private:
     void InvalidatePaletteCaches();
     std::uint32_t NearestIndexFor(TRGB Color);
     std::uint32_t CachedNearestIndex(TRGB Color);
+    bool PaletteUsesColorCache() const;
     void BuildColorCache();
     // How a colour reaches this image during a copy: bytes, dithering or the nearest index.
     void TransferColor(std::int32_t X, std::int32_t Y, TRGB Color, bool dithering);
@@ -240,6 +244,7 @@ private:
     std::unique_ptr<std::uint8_t[]> FCacheFilled; // one bit per cache cell
     bool FCacheRebuild = true;
     std::vector<std::int32_t> FErrorLimit;   // t(e) for e = -255..255 at [e + 255]
+    std::vector<std::int32_t> FErrorBySum;   // t(rounded sum) for sums -4096..4096 at [sum + 4096]
     std::vector<std::int32_t> FErrorRows[2]; // (Width + 2) x 3 sums in sixteenths
     int FCurrentErrorRow = 0;
     TRGB FLastColor = 0;

@@ -7,7 +7,8 @@
 namespace platform {
 
 // $WINDIR when set, else $XDG_DATA_HOME/windows (default ~/.local/share/windows); created when
-// missing. Ends with "/".
+// missing. Ends with "/". A relative $WINDIR is taken from the folder the program was started
+// from. Raises std::runtime_error when none of the three variables is set.
 std::string WindowsDirectory();
 
 // The running program's own full path.

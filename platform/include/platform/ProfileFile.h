@@ -7,12 +7,19 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 class EIniFileException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+struct TProfileEntry {
+    std::string Section;
+    std::string Key;
+    std::string Value;
 };
 
 class TIniFile {
@@ -31,6 +38,8 @@ public:
     void WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
     void WriteInteger(std::string_view Section, std::string_view Key, std::int32_t Value);
     void WriteBool(std::string_view Section, std::string_view Key, bool Value);
+    // Writes every entry, in order, with one replacement of the file: all of them land or none.
+    void WriteStrings(const std::vector<TProfileEntry>& Entries);
 
     // The longest value a read returns, in characters.
     static constexpr std::size_t kMaxValueLength = 1023;

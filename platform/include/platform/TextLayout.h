@@ -31,7 +31,13 @@ struct TLayoutLine {
 
 // The lines of UTF-8 text in a box `width` pixels wide. CR LF, LF and CR always end a line; with
 // DT_WORDBREAK lines also break at blanks, and a word wider than the box stands alone.
-std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int width, unsigned flags);
+// With `maxLines`, laying out stops as soon as there are more lines than that.
+std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int width, unsigned flags,
+                                    std::size_t maxLines = SIZE_MAX);
+
+// The height of the text laid out `width` pixels wide, as DrawText measures it; once the text is
+// known to be taller than `limit`, laying out stops and a height above `limit` is returned.
+int TextHeight(TFontFace& face, std::string_view text, int width, unsigned flags, int limit);
 
 // Where a laid-out line starts in the rectangle: centred with DT_CENTER (a line wider than the
 // rectangle overhangs both sides alike), else at its left edge.
@@ -45,7 +51,9 @@ using TCoveragePlot = std::function<void(int x, int y, std::uint8_t coverage)>;
 // rect.Top plus that height and widens rect.Right to the widest line when that is wider. Empty
 // text measures 0 and draws nothing. Ampersands are always ordinary characters (DT_NOPREFIX is
 // accepted; no mnemonic underlines are drawn).
+// `visible`, when given, is where `plot` takes pixels at all; lines wholly outside it are passed
+// over without drawing, which matters for long texts mostly off the picture.
 int DrawText(TFontFace& face, std::string_view text, TTextRect& rect, unsigned flags,
-             const TCoveragePlot& plot);
+             const TCoveragePlot& plot, const TTextRect* visible = nullptr);
 
 } // namespace platform

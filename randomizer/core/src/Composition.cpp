@@ -4,6 +4,7 @@
 #include "randomizer/SystemColors.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace zephrix {
@@ -16,6 +17,7 @@ constexpr int kTwoTextsMaxHeight = 350;
 constexpr int kGap = 10;
 // Fitting never goes below this size; a text too large even then is drawn at it, clipped.
 constexpr int kSmallestSize = 1;
+constexpr int kUnlimited = INT_MAX;
 
 void FillRows(pg::TPixelGraphic& image, int y, pg::TRGB color) {
     std::uint8_t* row = image.ScanLine(y);
@@ -145,9 +147,12 @@ TFittedTexts FitTexts(const TLogoOptions& options, const TMeasureText& measure) 
     TFittedTexts fit{options.Font1.Size, options.Font2.Size, 0, 0, 0};
     TFontOptions font1 = options.Font1, font2 = options.Font2;
     if (options.Count == 1) {
+        // Only the size that is kept needs its text's full height: a long text is measured at the
+        // other sizes only until it is known not to fit.
         for (;;) {
-            fit.Height1 = measure(font1, options.Text1);
-            if (fit.Height1 <= kOneTextMaxHeight || font1.Size <= kSmallestSize) break;
+            const bool smallest = font1.Size <= kSmallestSize;
+            fit.Height1 = measure(font1, options.Text1, smallest ? kUnlimited : kOneTextMaxHeight);
+            if (fit.Height1 <= kOneTextMaxHeight || smallest) break;
             --font1.Size;
         }
         // A position group with nothing selected centres the text.
@@ -156,11 +161,11 @@ TFittedTexts FitTexts(const TLogoOptions& options, const TMeasureText& measure) 
                                           : (kHeight - fit.Height1) / 2;
     } else {
         for (;;) {
-            fit.Height1 = measure(font1, options.Text1);
-            fit.Height2 = measure(font2, options.Text2);
-            if (fit.Height1 + fit.Height2 <= kTwoTextsMaxHeight ||
-                std::min(font1.Size, font2.Size) <= kSmallestSize)
-                break;
+            const bool smallest = std::min(font1.Size, font2.Size) <= kSmallestSize;
+            const int limit = smallest ? kUnlimited : kTwoTextsMaxHeight;
+            fit.Height1 = measure(font1, options.Text1, limit);
+            fit.Height2 = measure(font2, options.Text2, limit);
+            if (fit.Height1 + fit.Height2 <= kTwoTextsMaxHeight || smallest) break;
             --font1.Size;
             --font2.Size;
         }
@@ -174,9 +179,10 @@ TFittedTexts FitTexts(const TLogoOptions& options, const TMeasureText& measure) 
 void TfmZephrix::LayoutLogo(TLogoOptions Options) {
     if (Loading) return;
     pg::TPixelGraphic& image = *Options.Image;
-    const TFittedTexts fit = FitTexts(Options, [&](const TFontOptions& font, const std::string& text) {
-        return MeasureText(image, font, text);
-    });
+    const TFittedTexts fit =
+        FitTexts(Options, [&](const TFontOptions& font, const std::string& text, int limit) {
+            return MeasureText(image, font, text, limit);
+        });
     Options.Font1.Size = fit.Size1;
     Options.Font2.Size = fit.Size2;
     DrawLogoText(image, Options.Font1, Options.Shadow1, fit.Top, Options.Effect1, Options.Text1);

@@ -1,12 +1,16 @@
 // TfmZephrix: turning the composed logos into the system's logo files, and the one-time backups.
 #include "pgraphic/OptimizedPalette.h"
 #include "platform/FileSystem.h"
+#include "platform/Stream.h"
 #include "randomizer/MainForm.h"
+
+#include <utility>
+#include <vector>
 
 namespace zephrix {
 
-void TfmZephrix::InstallLogo(const pg::TPixelGraphic& logo, const std::string& bmpName,
-                             const std::string& sysName) {
+std::unique_ptr<platform::TReplacingFileStream> TfmZephrix::WriteLogo(const pg::TPixelGraphic& logo,
+                                                                      const std::string& sysName) {
     pg::TPixelGraphic halved, reduced;
     halved.SetSize(320, 400, pg::pf24Bit);
     halved.SetStretchMode(pg::smPrecise);
@@ -16,19 +20,26 @@ void TfmZephrix::InstallLogo(const pg::TPixelGraphic& logo, const std::string& b
     pg::CreateOptimizedPalette(reduced, halved, 256, true);
     reduced.SetPaletteCount(256);
     reduced.Copy(halved);
-    const std::string bmp = WinDir + bmpName, sys = WinDir + sysName;
-    reduced.SaveToFile(bmp);
-    // One rename replaces the old logo, so the folder never lacks one, even when this fails.
-    if (!platform::RenameFile(bmp, sys)) {
-        platform::DeleteFile(bmp);
-        ShowBox("The new logo could not be installed as " + sys, platform::TMsgDlgType::mtError,
-                {platform::TMsgDlgBtn::mbOK});
-    }
+    auto file = std::make_unique<platform::TReplacingFileStream>(WinDir + sysName);
+    reduced.SaveToStreamAs(*file, "bmp");
+    return file;
 }
 
 void TfmZephrix::InstallLogos() {
-    if (!cbOnlyLast.Checked()) InstallLogo(*FirstLogo, "logow.bmp", "logow.sys");
-    if (!cbOnlyFirst.Checked()) InstallLogo(*LastLogo, "logos.bmp", "logos.sys");
+    // Both new logos are written in full before either replaces its old file, so a failed write
+    // (a full disk, say) leaves the logos that were there; the temporary files go with the error.
+    std::vector<std::pair<std::unique_ptr<platform::TReplacingFileStream>, std::string>> written;
+    if (!cbOnlyLast.Checked()) written.emplace_back(WriteLogo(*FirstLogo, "logow.sys"), "logow.sys");
+    if (!cbOnlyFirst.Checked()) written.emplace_back(WriteLogo(*LastLogo, "logos.sys"), "logos.sys");
+    // One rename replaces each old logo, so the folder never lacks one.
+    for (auto& [file, sysName] : written) {
+        try {
+            file->Commit();
+        } catch (const platform::EStreamError&) {
+            ShowBox("The new logo could not be installed as " + WinDir + sysName,
+                    platform::TMsgDlgType::mtError, {platform::TMsgDlgBtn::mbOK});
+        }
+    }
 }
 
 void TfmZephrix::BackupFile(const std::string& Name) {

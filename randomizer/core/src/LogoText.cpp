@@ -18,13 +18,11 @@ void SetFont(pg::TPGCanvas& canvas, const TFontOptions& font) {
 
 } // namespace
 
-int TfmZephrix::MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font,
-                            const std::string& Text) const {
+int TfmZephrix::MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, const std::string& Text,
+                            int Limit) const {
     pg::TPGCanvas& canvas = Image.Canvas();
     SetFont(canvas, Font);
-    platform::TTextRect rect{20, 0, 620, 400};
-    canvas.DrawText(Text, rect, kLayoutFlags | platform::DT_CALCRECT);
-    return rect.Bottom - rect.Top;
+    return canvas.TextHeight(Text, 600, kLayoutFlags, Limit);
 }
 
 void TfmZephrix::DrawLogoText(pg::TPixelGraphic& Image, const TFontOptions& Font, TColor ShadowColor, int Top,

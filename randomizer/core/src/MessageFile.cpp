@@ -3,6 +3,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/Stream.h"
 #include "platform/TextEncoding.h"
+#include "platform/TextFile.h"
 #include "randomizer/MainForm.h"
 
 #include <algorithm>
@@ -29,32 +30,36 @@ std::string Upper(std::string s) {
 // The file's lines as a string list reads them; reading past the end is the list's error.
 class TLineList {
 public:
-    explicit TLineList(const std::string& fileName) {
-        platform::TFileStream in(fileName, platform::TFileStream::TMode::OpenRead);
-        std::string bytes(std::size_t(in.Size()), '\0');
-        bytes.resize(in.Read(bytes.data(), bytes.size()));
-        std::string text = platform::DecodeText(bytes);
-        text.resize(std::min(text.size(), text.find('\0'))); // a NUL ends the text
-        FLines = platform::SplitLines(text);
+    explicit TLineList(const std::string& fileName) : FFile(platform::TTextFile::Load(fileName)) {
+        const std::string& text = FFile->Text();
+        const std::size_t nul = text.find('\0');
+        if (nul == std::string::npos)
+            FLines = &FFile->Lines();
+        else { // a NUL ends the text
+            FOwnLines = platform::SplitLineViews(std::string_view(text).substr(0, nul));
+            FLines = &FOwnLines;
+        }
     }
-    std::size_t Count() const { return FLines.size(); }
-    const std::string& operator[](std::size_t i) const {
-        if (i >= FLines.size())
+    std::size_t Count() const { return FLines->size(); }
+    std::string_view operator[](std::size_t i) const {
+        if (i >= FLines->size())
             throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
-        return FLines[i];
+        return (*FLines)[i];
     }
     std::ptrdiff_t IndexOfText(std::string_view text) const {
-        const auto it = std::find_if(FLines.begin(), FLines.end(),
-                                     [&](const std::string& l) { return SameText(l, text); });
-        return it == FLines.end() ? -1 : it - FLines.begin();
+        const auto it = std::find_if(FLines->begin(), FLines->end(),
+                                     [&](std::string_view l) { return SameText(l, text); });
+        return it == FLines->end() ? -1 : it - FLines->begin();
     }
 
 private:
-    std::vector<std::string> FLines;
+    std::shared_ptr<const platform::TTextFile> FFile;
+    std::vector<std::string_view> FOwnLines;
+    const std::vector<std::string_view>* FLines;
 };
 
-bool StartsWith(const std::string& line, std::string_view prefix) {
-    return line.compare(0, prefix.size(), prefix) == 0;
+bool StartsWith(std::string_view line, std::string_view prefix) {
+    return line.starts_with(prefix);
 }
 
 } // namespace
@@ -77,16 +82,16 @@ void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::strin
 
     if (format == "SINGLE") {
         const std::size_t n = file.Count() - first;
-        auto acceptable = [](const std::string& line) { return !line.empty() && line.front() != ';'; };
+        auto acceptable = [](std::string_view line) { return !line.empty() && line.front() != ';'; };
         // Data lines that are all empty or comments would make the draw below go on for ever.
         bool any = false;
         for (std::size_t i = first; i < file.Count() && !any; ++i) any = acceptable(file[i]);
         if (!any && n > 0) return;
-        std::string line;
+        std::string_view line;
         do {
             line = file[first + (n > 0 ? random.Next(std::uint32_t(n)) : 0)];
         } while (!acceptable(line));
-        Lines.push_back(line);
+        Lines.emplace_back(line);
     } else if (format == "Q&A") {
         std::vector<std::size_t> questions;
         for (std::size_t i = first; i < file.Count(); ++i)
@@ -95,10 +100,10 @@ void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::strin
         if (pick >= questions.size())
             throw std::out_of_range("List index out of bounds (" + std::to_string(pick) + ")");
         std::size_t q = questions[pick];
-        Lines.push_back(StripPrefixes ? file[q].substr(3) : file[q]);
+        Lines.emplace_back(StripPrefixes ? file[q].substr(3) : file[q]);
         while (q + 1 < file.Count() && StartsWith(file[q + 1], "A: ")) {
             ++q;
-            Lines.push_back(StripPrefixes ? file[q].substr(3) : file[q]);
+            Lines.emplace_back(StripPrefixes ? file[q].substr(3) : file[q]);
         }
         if (Lines.size() == 1 && !HeaderDescription.empty())
             Lines.push_back(StripPrefixes ? HeaderDescription : "A: " + HeaderDescription);
@@ -110,9 +115,9 @@ void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::strin
         if (pick >= starts.size())
             throw std::out_of_range("List index out of bounds (" + std::to_string(pick) + ")");
         std::size_t line = starts[pick] + 1;
-        Lines.push_back(file[line]);
+        Lines.emplace_back(file[line]);
         for (++line; line != file.Count() - 1 && !SameText(file[line], "<END>"); ++line)
-            Lines.push_back(file[line]);
+            Lines.emplace_back(file[line]);
     }
 }
 

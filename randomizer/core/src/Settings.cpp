@@ -56,12 +56,20 @@ void TfmZephrix::LoadSettings() {
 }
 
 void TfmZephrix::SaveSettings() {
-    platform::TIniFile ini(SettingsFile());
-    ini.WriteString(kGeneral, "TextFile", TextFile);
+    // All settings go into the file in one replacement, so a failed save (a full disk, say) leaves
+    // the file as it was.
+    std::vector<platform::TProfileEntry> entries;
+    auto write = [&](const char* section, const char* key, std::string value) {
+        entries.push_back({section, key, std::move(value)});
+    };
+    auto writeInteger = [&](const char* section, const char* key, std::int32_t value) {
+        write(section, key, std::to_string(value));
+    };
+    write(kGeneral, "TextFile", TextFile);
     OnlyOne = 0;
     if (cbOnlyFirst.Checked()) OnlyOne = 1;
     if (cbOnlyLast.Checked()) OnlyOne = 2;
-    ini.WriteInteger(kGeneral, "Only One", OnlyOne);
+    writeInteger(kGeneral, "Only One", OnlyOne);
 
     struct TPage {
         const char* Section;
@@ -88,21 +96,22 @@ void TfmZephrix::SaveSettings() {
          cbItalicLast, bcLastSingleColor, bcLastColor1, bcLastColor2, rgLastBackground, LastBitmap, edLast},
     };
     for (const TPage& p : pages) {
-        ini.WriteString(p.Section, "Font", p.Font.SelectedName());
-        ini.WriteInteger(p.Section, "Size", p.Size.Value());
-        ini.WriteInteger(p.Section, "Position", p.Position.ItemIndex());
-        ini.WriteInteger(p.Section, "TextColor", p.TextColor.Color());
-        ini.WriteInteger(p.Section, "ShadowColor", p.ShadowColor.Color());
-        ini.WriteInteger(p.Section, "Effect", p.Effect.ItemIndex());
-        ini.WriteBool(p.Section, "Bold", p.Bold.Checked());
-        ini.WriteBool(p.Section, "Italic", p.Italic.Checked());
-        ini.WriteInteger(p.Section, "Color1", p.Single.Color());
-        ini.WriteInteger(p.Section, "Color2", p.Top.Color());
-        ini.WriteInteger(p.Section, "Color3", p.Bottom.Color());
-        ini.WriteInteger(p.Section, "Background", p.Background.ItemIndex());
-        ini.WriteString(p.Section, "Bitmap", p.Bitmap);
-        ini.WriteString(p.Section, "Line", p.Line.Text());
+        write(p.Section, "Font", p.Font.SelectedName());
+        writeInteger(p.Section, "Size", p.Size.Value());
+        writeInteger(p.Section, "Position", p.Position.ItemIndex());
+        writeInteger(p.Section, "TextColor", p.TextColor.Color());
+        writeInteger(p.Section, "ShadowColor", p.ShadowColor.Color());
+        writeInteger(p.Section, "Effect", p.Effect.ItemIndex());
+        write(p.Section, "Bold", p.Bold.Checked() ? "1" : "0");
+        write(p.Section, "Italic", p.Italic.Checked() ? "1" : "0");
+        writeInteger(p.Section, "Color1", p.Single.Color());
+        writeInteger(p.Section, "Color2", p.Top.Color());
+        writeInteger(p.Section, "Color3", p.Bottom.Color());
+        writeInteger(p.Section, "Background", p.Background.ItemIndex());
+        write(p.Section, "Bitmap", p.Bitmap);
+        write(p.Section, "Line", p.Line.Text());
     }
+    platform::TIniFile(SettingsFile()).WriteStrings(entries);
 }
 
 } // namespace zephrix

@@ -2,6 +2,8 @@
 #include "FormFixture.h"
 #include "randomizer/SystemColors.h"
 
+#include <climits>
+
 namespace zephrix::test {
 namespace {
 
@@ -87,7 +89,7 @@ TEST(FitTexts, ShrinksBothTextsTogetherUntilTheyFit) {
     o.Count = 2;
     o.Font1.Size = 20;
     o.Font2.Size = 14;
-    const auto twelvePerPoint = [](const TFontOptions& f, const std::string&) { return 12 * f.Size; };
+    const auto twelvePerPoint = [](const TFontOptions& f, const std::string&, int) { return 12 * f.Size; };
     const TFittedTexts fit = FitTexts(o, twelvePerPoint);
     EXPECT_EQ(fit.Size1, 17);
     EXPECT_EQ(fit.Size2, 11);
@@ -95,7 +97,7 @@ TEST(FitTexts, ShrinksBothTextsTogetherUntilTheyFit) {
 }
 
 TEST(FitTexts, PlacesOneTextAndStopsAtOnePoint) {
-    const auto hundred = [](const TFontOptions&, const std::string&) { return 100; };
+    const auto hundred = [](const TFontOptions&, const std::string&, int) { return 100; };
     const std::pair<int, int> positions[] = {{0, 20}, {1, 150}, {2, 280}, {-1, 150}};
     for (auto [position, top] : positions) {
         TLogoOptions o;
@@ -108,9 +110,28 @@ TEST(FitTexts, PlacesOneTextAndStopsAtOnePoint) {
     huge.Font1.Size = 30;
     huge.Font2.Size = 25;
     huge.Count = 2;
-    const TFittedTexts fit = FitTexts(huge, [](const TFontOptions&, const std::string&) { return 1000; });
+    const TFittedTexts fit =
+        FitTexts(huge, [](const TFontOptions&, const std::string&, int) { return 1000; });
     EXPECT_EQ(fit.Size1, 6);
     EXPECT_EQ(fit.Size2, 1);
+}
+
+TEST(FitTexts, AsksForAFullHeightOnlyAtTheSizeItKeeps) {
+    for (const int count : {1, 2}) {
+        TLogoOptions o;
+        o.Count = count;
+        o.Font1.Size = o.Font2.Size = 4;
+        std::vector<std::pair<int, int>> asked; // size and limit of each measure
+        FitTexts(o, [&](const TFontOptions& f, const std::string&, int limit) {
+            asked.emplace_back(f.Size, limit);
+            return 5000; // never fits
+        });
+        const int max = count == 1 ? 360 : 350;
+        std::vector<std::pair<int, int>> expected;
+        for (int size = 4; size >= 1; --size)
+            for (int text = 0; text < count; ++text) expected.emplace_back(size, size == 1 ? INT_MAX : max);
+        EXPECT_EQ(asked, expected) << count;
+    }
 }
 
 // Rows that hold text pixels of `color` in a composed logo.

@@ -50,6 +50,33 @@ TEST(ZephrixProgram, AutomaticRunInstallsBothLogosAndExits) {
     fs::remove_all(root);
 }
 
+TEST(ZephrixProgram, AFileSizeLimitFailsTheRunAndLeavesTheOldLogos) {
+    const fs::path root = fs::temp_directory_path() / ("zephrix-e2e-full-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "app");
+    fs::create_directories(root / "windows");
+    fs::copy(fs::path(ZEPHRIX_PROGRAM), root / "app" / "zephrix");
+    for (const char* logo : {"logow.sys", "logos.sys"}) {
+        std::ofstream(root / "windows" / logo) << "old " << logo;
+        std::ofstream(root / "app" / logo) << "backup"; // taken on an earlier run
+    }
+    // 100 blocks is at most 100 KiB, less than one logo.
+    const std::string command = "ulimit -f 100; WINDIR=" + (root / "windows").string() + " " +
+                                (root / "app" / "zephrix").string() + " /AUTO 2>" +
+                                (root / "stderr.txt").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err(root / "stderr.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "Logo Randomizer: Stream write error.\n");
+    for (const char* logo : {"logow.sys", "logos.sys"}) {
+        std::ifstream in(root / "windows" / logo);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("old ") + logo);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "windows"), {}), 2);
+    fs::remove_all(root);
+}
+
 TEST(ZephrixProgram, AnErrorWhileStartingIsReportedAndFailsTheRun) {
     const fs::path root = fs::temp_directory_path() / ("zephrix-e2e-error-" + std::to_string(::getpid()));
     fs::remove_all(root);

@@ -5,11 +5,13 @@
 #include "platform/MessageBox.h"
 #include "randomizer/MainForm.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace zephrix::test {
@@ -30,6 +32,28 @@ public:
     std::deque<std::uint32_t> Values;
     int Reseeds = 0;
     int Draws = 0;
+};
+
+// Limits the size of the files this process writes, with the limit's signal ignored, so that a
+// write past it fails as on a full disk; both are restored afterwards.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &FOld);
+        const rlimit limit{bytes, FOld.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = nullptr;
 };
 
 class FormTest : public testing::Test {

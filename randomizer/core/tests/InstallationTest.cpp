@@ -2,13 +2,25 @@
 #include "FormFixture.h"
 #include "pgraphic/PixelGraphic.h"
 
+#include <cstdlib>
+
 namespace zephrix::test {
 namespace {
+
+// Within `tolerance` in every channel: the palette of a reduced logo holds only nearby colours.
+bool Near(pg::TRGB a, pg::TRGB b, int tolerance) {
+    auto near = [&](int x, int y) { return std::abs(x - y) <= tolerance; };
+    return near(pg::GetRValue(a), pg::GetRValue(b)) && near(pg::GetGValue(a), pg::GetGValue(b)) &&
+           near(pg::GetBValue(a), pg::GetBValue(b));
+}
 
 TEST_F(FormTest, InstallsTwoLogoFilesOfTheSystemFormat) {
     TfmZephrix& form = CreatedForm();
     form.InstallLogos();
-    for (const char* name : {"logow.sys", "logos.sys"}) {
+    // The first logo's default background is teal, the last one's black: each lands in its file.
+    const std::pair<const char*, pg::TRGB> logos[] = {{"logow.sys", pg::RGB(0, 128, 128)},
+                                                      {"logos.sys", pg::RGB(0, 0, 0)}};
+    for (const auto& [name, background] : logos) {
         const std::string bytes = Read(Win(name));
         ASSERT_EQ(bytes.size(), 129078u) << name;
         pg::TPixelGraphic logo;
@@ -17,6 +29,8 @@ TEST_F(FormTest, InstallsTwoLogoFilesOfTheSystemFormat) {
         EXPECT_EQ(logo.Height(), 400);
         EXPECT_EQ(logo.PixelFormat(), pg::pf8Bit);
         EXPECT_EQ(logo.PaletteCount(), 256);
+        for (const pg::TRGB corner : {logo.GetPixelColor(0, 0), logo.GetPixelColor(319, 399)})
+            EXPECT_TRUE(Near(corner, background, 8)) << name << " " << std::hex << corner;
     }
     EXPECT_FALSE(fs::exists(Win("logow.bmp")));
     EXPECT_FALSE(fs::exists(Win("logos.bmp")));
@@ -67,6 +81,30 @@ TEST_F(FormTest, AnUnwritableWindowsFolderIsReportedAndNothingIsLost) {
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Caption, "Logo Randomizer");
     EXPECT_EQ(Read(Win("logow.sys")), "old w");
+}
+
+TEST_F(FormTest, AFullDiskLeavesTheOldLogosAndNoTemporaryFiles) {
+    Write(Win("logow.sys"), "old w");
+    Write(Win("logos.sys"), "old s");
+    TfmZephrix& form = CreatedForm();
+    {
+        const TFileSizeLimit full(64 * 1024); // half a logo
+        form.Dispatch([&] { form.InstallLogos(); });
+    }
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Stream write error.");
+    EXPECT_EQ(Read(Win("logow.sys")), "old w");
+    EXPECT_EQ(Read(Win("logos.sys")), "old s");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root / "win"), {}), 2);
+}
+
+TEST_F(FormTest, LogosAreWrittenThroughSymbolicLinks) {
+    fs::create_directories(Root / "real");
+    Write((Root / "real" / "w.sys").string(), "old w");
+    fs::create_symlink(Root / "real" / "w.sys", Win("logow.sys"));
+    CreatedForm().InstallLogos();
+    EXPECT_TRUE(fs::is_symlink(Win("logow.sys")));
+    EXPECT_EQ(fs::file_size(Root / "real" / "w.sys"), 129078u);
 }
 
 TEST_F(FormTest, StartupShortcutIsADesktopEntryStartingTheProgramInAutomaticMode) {

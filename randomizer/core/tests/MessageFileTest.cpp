@@ -47,6 +47,15 @@ TEST_F(MessageTest, SingleExampleSkipsBlankAndCommentLines) {
     EXPECT_EQ(Pick(single, {3}).second, "Fruit flies like a banana.");
 }
 
+TEST_F(MessageTest, MarkedQuotedAndMixedlyEncodedFilesAreRead) {
+    // A byte-order mark, a quoted format, UTF-8 lines and one line in the Windows code page.
+    const std::string file =
+        "\xef\xbb\xbf[Header]\r\nFormat=\"Q&A\"\r\nDescription=D\xc3\xa9j\xc3\xa0 vu\r\n[Data]\r\n"
+        "Q: Caf\xc3\xa9?\r\nA: Cr\xe8me.\r\n";
+    EXPECT_EQ(Pick(file, {0}), TTexts("Caf\xc3\xa9?", "Cr\xc3\xa8me."));
+    EXPECT_EQ(Form->HeaderDescription, "D\xc3\xa9j\xc3\xa0 vu");
+}
+
 TEST_F(MessageTest, MultiLineExample) {
     const std::string ml =
         "[Header]\nFormat=ML\n[Data]\n<START>\nFirst line\nSecond line\nThird line\n<END>\n"

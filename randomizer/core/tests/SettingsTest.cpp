@@ -90,6 +90,38 @@ TEST_F(FormTest, OnlyOneChecksItsBoxAtStartUp) {
     }
 }
 
+TEST_F(FormTest, ASaveThatRunsOutOfSpaceLeavesTheFileAsItWas) {
+    // Room for the old file and a few more settings, but not for all of them.
+    const std::string old = "[General]\nTextFile=zephrix.txt\n; " + std::string(500, '-') + "\n";
+    Write(Prog("zephrix.INI"), old);
+    TfmZephrix& form = CreatedForm();
+    {
+        const TFileSizeLimit full(old.size() + 100);
+        form.Dispatch([&] { form.btSaveExit.Click(); });
+    }
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Unable to write to " + Prog("zephrix.INI") + ".");
+    EXPECT_EQ(Read(Prog("zephrix.INI")), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root / "prog"), {}), 1);
+}
+
+// The fuzz seeds and every stored finding of the settings reader load, save and load again; the
+// sanitizer build turns any memory fault into a failure.
+TEST_F(FormTest, SettingsFuzzSeedsAndFindingsLoadAndSave) {
+    int files = 0;
+    for (const char* folder : {"corpus/settings", "regressions/settings"}) {
+        for (const auto& entry : fs::directory_iterator(fs::path(ZX_FUZZ_DIR) / folder)) {
+            if (entry.path().filename().string().front() == '.') continue;
+            ++files;
+            fs::copy_file(entry.path(), Prog("zephrix.INI"), fs::copy_options::overwrite_existing);
+            TfmZephrix& form = CreatedForm();
+            EXPECT_NO_THROW(form.SaveSettings()) << entry.path();
+            EXPECT_NO_THROW(form.LoadSettings()) << entry.path();
+        }
+    }
+    EXPECT_GE(files, 2);
+}
+
 TEST_F(FormTest, AFailedSaveIsReportedAndKeepsTheWindowOpen) {
     TfmZephrix& form = CreatedForm();
     fs::create_directories(Prog("zephrix.INI")); // a folder where the file should be

@@ -51,7 +51,9 @@ struct TFittedTexts {
     int Top = 0; // top of the first text
 };
 
-using TMeasureText = std::function<int(const TFontOptions& font, const std::string& text)>;
+// The height of a text in a font. Once the text is known to be taller than `limit`, the measure
+// may stop and return any height above it.
+using TMeasureText = std::function<int(const TFontOptions& font, const std::string& text, int limit)>;
 
 // Lowers the font sizes one point at a time (both together for two texts) until the measured
 // heights fit, but not below 1 point, and places the first text.

@@ -4,10 +4,12 @@
 
 #include "pgraphic/PixelGraphic.h"
 #include "platform/MessageBox.h"
+#include "platform/Stream.h"
 #include "randomizer/Controls.h"
 #include "randomizer/LogoOptions.h"
 #include "randomizer/RandomSource.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,7 +97,9 @@ public:
     TBackOptions GetBackOptions(int Logo) const;
     TLogoOptions GetLogoOptions(int Logo) const;
     void DrawBackground(const TBackOptions& Options);
-    int MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, const std::string& Text) const;
+    // The text's height; a height above Limit once it is known to be taller (see TMeasureText).
+    int MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, const std::string& Text,
+                    int Limit = INT_MAX) const;
     void DrawLogoText(pg::TPixelGraphic& Image, const TFontOptions& Font, TColor ShadowColor, int Top,
                       int Effect, const std::string& Text) const;
     void LayoutLogo(TLogoOptions Options);
@@ -199,7 +203,8 @@ private:
     void BindHandlers();
     platform::TModalResult ShowBox(const std::string& text, platform::TMsgDlgType type,
                                    std::vector<platform::TMsgDlgBtn> buttons) const;
-    void InstallLogo(const pg::TPixelGraphic& logo, const std::string& bmpName, const std::string& sysName);
+    std::unique_ptr<platform::TReplacingFileStream> WriteLogo(const pg::TPixelGraphic& logo,
+                                                              const std::string& sysName);
     void BackChange(int Logo);
     void Changes(int Logo);
     void BackgroundClick(int Logo);

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# "zephrix /AUTO" with large users' files: a 16 MB question-and-answer message file, a 15 MB
+# settings file and a 7.9 MB message of one line. Prints the run time and the peak memory against
+# the file's size for each; the goal is under 1 s and under 3 times the size. Needs the release build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$PWD/build/release/zephrix
+[ -x "$program/zephrix" ] || { echo "build the release preset first" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/app" "$work/windows"
+cp "$program"/zephrix "$program"/zephrix.txt "$work/app/"
+python3 - "$work" <<'PY'
+import random, sys
+work = sys.argv[1]
+random.seed(1)
+words = "the quick brown fox jumps over a lazy dog while tired clocks take a few seconds off".split()
+def sentence(n): return " ".join(random.choice(words) for _ in range(n))
+with open(f"{work}/qa.txt", "w", newline="") as f:
+    f.write("[Header]\r\nFormat=Q&A\r\nDescription=Did you know?\r\n[Data]\r\n")
+    while f.tell() < 16 * 1024 * 1024 - 200:
+        f.write(f"Q: {sentence(8)}?\r\nA: {sentence(10)}.\r\n")
+with open(f"{work}/large.ini", "w") as f:
+    i = 0
+    while f.tell() < 15 * 1024 * 1024:
+        f.write(f"[Junk {i}]\nKey{i}=value {sentence(5)}\nOther=1\n")
+        i += 1
+    f.write(f"[General]\nTextFile={work}/app/zephrix.txt\n[First Logo]\nSize=18\n")
+with open(f"{work}/line.txt", "w") as f:
+    f.write("[Header]\nFormat=Single\n[Data]\n")
+    f.write(" ".join(random.choice(words) for _ in range(int(7.9 * 1024 * 1024 / 5))) + "\n")
+PY
+# Files are read as users' files are: written well before the program runs.
+touch -d '1 minute ago' "$work"/*.txt "$work"/*.ini
+
+measure() { # name settings-file measured-file
+    cp -p "$2" "$work/app/zephrix.INI"
+    local best=999 cpu=999 rss=0
+    for _ in 1 2 3; do
+        read -r seconds user system kb < <(/usr/bin/time -f '%e %U %S %M' env WINDIR="$work/windows" "$work/app/zephrix" /AUTO 2>&1 >/dev/null | tail -n 1)
+        best=$(python3 -c "print(min($best, $seconds))")
+        cpu=$(python3 -c "print(min($cpu, $user + $system))")
+        rss=$kb
+    done
+    local size
+    size=$(stat -c %s "$3")
+    # On a busy machine the processor time says more than the wall time.
+    python3 -c "print(f'$1: best of 3 {$best:.2f} s ({$cpu:.2f} s of processor time), peak memory {$rss / 1024:.1f} MiB = {$rss * 1024 / $size:.2f} x the file')"
+}
+
+printf '[General]\nTextFile=%s\n' "$work/qa.txt" > "$work/qa.ini"
+printf '[General]\nTextFile=%s\n' "$work/line.txt" > "$work/line.ini"
+touch -d '1 minute ago' "$work"/*.ini
+measure "16 MB message file" "$work/qa.ini" "$work/qa.txt"
+measure "15 MB settings file" "$work/large.ini" "$work/large.ini"
+measure "7.9 MB one-line message" "$work/line.ini" "$work/line.txt"

@@ -1,0 +1,98 @@
+// Text files read once: the decoded text and its lines, with the file read last kept for reuse.
+#include "platform/TextFile.h"
+
+#include "platform/Stream.h"
+#include "platform/TextEncoding.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// What tells one version of a file from another without reading it.
+struct TFileStamp {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    bool operator==(const TFileStamp& o) const {
+        return Device == o.Device && Inode == o.Inode && Size == o.Size &&
+               Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec;
+    }
+};
+
+TFileStamp StampOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+struct TLastFile {
+    std::mutex Lock;
+    std::string Name;
+    TFileStamp Stamp;
+    std::shared_ptr<const TTextFile> File;
+};
+
+TLastFile& LastFile() {
+    static TLastFile last;
+    return last;
+}
+
+[[noreturn]] void CannotOpen(const std::string& fileName, int error) {
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(error));
+}
+
+} // namespace
+
+TTextFile::TTextFile(std::string text) : FText(std::move(text)), FLines(SplitLineViews(FText)) {}
+
+std::shared_ptr<const TTextFile> TTextFile::Load(const std::string& fileName) {
+    TLastFile& last = LastFile();
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) == 0) {
+        std::lock_guard lock(last.Lock);
+        if (last.File && last.Name == fileName && last.Stamp == StampOf(st)) return last.File;
+    }
+
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) CannotOpen(fileName, errno);
+    std::string bytes;
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = EISDIR;
+    else
+        bytes.resize(std::size_t(st.st_size));
+    std::size_t done = 0;
+    while (error == 0 && done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        done += std::size_t(n);
+    }
+    ::close(fd);
+    if (error != 0) CannotOpen(fileName, error);
+    bytes.resize(done);
+    auto file = std::make_shared<const TTextFile>(DecodeText(std::move(bytes)));
+
+    // File times have a coarse grain: a file changed twice within one tick keeps its time, and a
+    // same-sized second version would pass for the first. A file changed only just now is
+    // therefore read again next time.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::lock_guard lock(last.Lock);
+    if (now.tv_sec - st.st_mtim.tv_sec < 2) return file;
+    last.Name = fileName;
+    last.Stamp = StampOf(st);
+    last.File = file;
+    return file;
+}
+
+} // namespace platform

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace saver {
 namespace {
@@ -157,12 +156,16 @@ TEST(HackOptions, TheDaemonsDescriptionUsesOnlyOptionsTheSaverTakes) {
     std::ifstream in(FROLICADE_XML);
     ASSERT_TRUE(in) << FROLICADE_XML;
     const std::string xml{std::istreambuf_iterator<char>(in), {}};
-    const std::regex argument(R"re(\barg(-set|-unset)?="([^"]*)")re");
     std::vector<std::string> line;
     int found = 0;
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), argument); it != std::sregex_iterator();
-         ++it) {
-        std::string text = (*it)[2];
+    // Every attribute arg="...", arg-set="..." and arg-unset="...".
+    for (std::size_t at = xml.find(" arg"); at != std::string::npos; at = xml.find(" arg", at + 1)) {
+        std::size_t value = at + 4;
+        for (const std::string_view suffix : {"-set", "-unset"})
+            if (xml.compare(value, suffix.size(), suffix) == 0) value += suffix.size();
+        if (xml.compare(value, 2, "=\"") != 0) continue;
+        value += 2;
+        std::string text = xml.substr(value, xml.find('"', value) - value);
         const bool colour = text.find("color") != std::string::npos;
         if (const auto percent = text.find('%'); percent != std::string::npos)
             text.replace(percent, 1, colour ? "#336699" : "120");

@@ -7,6 +7,8 @@
 #include "formats/Pcx.h"
 #include "formats/Png.h"
 #include "formats/Pnm.h"
+#include "formats/Tga.h"
+#include "formats/Tiff.h"
 
 namespace pg {
 
@@ -22,6 +24,9 @@ void RegisterBuiltinFormats(TReaderList& readers, TWriterList& writers) {
     readers.push_back(std::make_unique<TPBMFileFormatReader>());
     readers.push_back(std::make_unique<TPGMFileFormatReader>());
     readers.push_back(std::make_unique<TPPMFileFormatReader>());
+    readers.push_back(std::make_unique<TTGAFileFormatReader>());
+    readers.push_back(std::make_unique<TTIFFileFormatReader>());
+    readers.push_back(std::make_unique<TTIFFFileFormatReader>());
 
     writers.push_back(std::make_unique<TBMPFileFormatWriter>());
     writers.push_back(std::make_unique<TDIBFileFormatWriter>());
@@ -32,6 +37,9 @@ void RegisterBuiltinFormats(TReaderList& readers, TWriterList& writers) {
     writers.push_back(std::make_unique<TPBMFileFormatWriter>());
     writers.push_back(std::make_unique<TPGMFileFormatWriter>());
     writers.push_back(std::make_unique<TPPMFileFormatWriter>());
+    writers.push_back(std::make_unique<TTGAFileFormatWriter>());
+    writers.push_back(std::make_unique<TTIFFileFormatWriter>());
+    writers.push_back(std::make_unique<TTIFFFileFormatWriter>());
 }
 
 } // namespace pg

@@ -155,6 +155,27 @@ void TPixelGraphic::SaveToFile(const std::string& FileName) {
     });
 }
 
+void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images) {
+    if (Images.empty()) PGRaise<EPGEmpty>(msg::IsEmpty, "Images");
+    if (Images.size() == 1) {
+        Images.front()->SaveToFile(FileName);
+        return;
+    }
+    const std::string extension = ExtensionOf(FileName);
+    TFileFormatWriter* writer = FindWriter(extension);
+    if (!writer) PGRaise<EPGUnknownExtension>(msg::UnknownFileExtension, extension);
+    if (!writer->WritesSeveralImages)
+        PGRaise<EPixelGraphic>(msg::Invalid, writer->ClassName() + ".WritesSeveralImages");
+    platform::TReplacingFileStream file(FileName);
+    writer->BeginWrite(file);
+    for (TPixelGraphic* image : Images)
+        SaveThroughWriter(*image, extension, [&](TFileFormatWriter& w, TPixelGraphic& converted) {
+            w.WriteImage(file, converted);
+        });
+    writer->EndWrite(file);
+    file.Commit();
+}
+
 void TPixelGraphic::SaveToStreamAs(platform::TStream& Stream, std::string_view Extension) {
     SaveThroughWriter(*this, Extension,
                       [&](TFileFormatWriter& writer, TPixelGraphic& image) { writer.Write(Stream, image); });

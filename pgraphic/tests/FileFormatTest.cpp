@@ -132,7 +132,6 @@ TEST(FileFormats, ListsAreSortedByExtensionAsTheyGrow) {
 }
 
 TEST(FileFormats, ContentWinsOverTheExtension) {
-    Registered<TGammaReader> tga("tga");
     const auto bmp = test::BmpWithInfoHeader({}).Zeros(4).Bytes();
     platform::TMemoryStream bmpStream(bmp);
     bmpStream.SetPosition(0);
@@ -142,7 +141,9 @@ TEST(FileFormats, ContentWinsOverTheExtension) {
     EXPECT_EQ(bmpStream.Position(), 0);
 
     platform::TMemoryStream other(std::vector<std::uint8_t>{1, 2, 3});
-    EXPECT_EQ(FindReader(other, "TGA"), tga.operator->());
+    TFileFormatReader* tga = FindReader(other, "TGA");
+    ASSERT_NE(tga, nullptr);
+    EXPECT_EQ(tga->ClassName(), "TTGAFileFormatReader");
     // Readers with a signature are never chosen by extension, and a stream alone has none.
     EXPECT_EQ(FindReader(other, "bmp"), nullptr);
     EXPECT_EQ(FindReader(other, ""), nullptr);

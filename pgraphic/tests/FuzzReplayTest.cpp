@@ -3,6 +3,7 @@
 #include "pgraphic/Exceptions.h"
 #include "pgraphic/FileFormat.h"
 #include "pgraphic/PixelGraphic.h"
+#include "pgraphic/TiffSettings.h"
 #include "platform/Stream.h"
 
 #include <filesystem>
@@ -16,19 +17,19 @@ namespace fs = std::filesystem;
 
 const fs::path kFuzzDir = PG_FUZZ_DIR;
 
+// Each reader's seed folder and how many seeds it holds at least.
+struct TFuzzFormat {
+    const char* Folder;
+    std::size_t Seeds;
+};
+constexpr TFuzzFormat kFormats[] = {{"bmp", 10}, {"pcx", 5}, {"pnm", 6}, {"tga", 10}, {"tiff", 10}};
+
 std::vector<fs::path> FilesIn(const fs::path& dir) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file() && e.path().filename().string()[0] != '.') files.push_back(e.path());
     return files;
 }
-
-// Each reader's seed folder and how many seeds it holds at least.
-struct TFuzzFormat {
-    const char* Folder;
-    std::size_t Seeds;
-};
-constexpr TFuzzFormat kFormats[] = {{"bmp", 10}, {"pcx", 5}, {"pnm", 6}};
 
 TEST(FuzzReplay, SeedsLoad) {
     for (const auto& format : kFormats) {
@@ -61,22 +62,28 @@ TEST(FuzzReplay, CodecSeedsLoad) {
 }
 
 TEST(FuzzReplay, FindingsFailCleanly) {
-    for (const char* format : {"bmp", "pcx", "pnm", "jpeg", "png"}) {
+    // As the fuzz targets read them: the first and the second image of a chain, info included.
+    PGTIFFMultiImage = true;
+    for (const char* format : {"bmp", "pcx", "pnm", "jpeg", "png", "tga", "tiff"}) {
         for (const auto& file : FilesIn(kFuzzDir / "regressions" / format)) {
-            TPixelGraphic g;
-            try {
-                g.LoadFromFile(file.string());
-            } catch (const std::exception& e) {
-                EXPECT_STRNE(e.what(), "") << file;
-            }
             TPGImageInfo info;
             try {
                 GetImageInfo(file.string(), 0, info);
             } catch (const std::exception& e) {
                 EXPECT_STRNE(e.what(), "") << file;
             }
+            for (int index : {0, 1}) {
+                TPixelGraphic g;
+                g.SetReadWarningAction(pgwaIgnore);
+                try {
+                    g.LoadIndexFromFile(file.string(), index);
+                } catch (const std::exception& e) {
+                    EXPECT_STRNE(e.what(), "") << file;
+                }
+            }
         }
     }
+    PGTIFFMultiImage = false;
 }
 
 } // namespace

@@ -97,6 +97,9 @@ TEST_F(ToolTest, FailuresSayWhyAndSetTheExitStatus) {
         {"convert a b --stretch slow", 2, "pgraphic: --stretch needs fast, medium or precise\n"},
         {"convert a b --system-colors", 2, "pgraphic: --system-colors goes with --colors\n"},
         {"convert a b --sharpen", 2, "pgraphic: unknown option --sharpen\n"},
+        {"convert a b --index -1", 2, "pgraphic: --index needs an image number from 0 on\n"},
+        {"convert " + File("junk.bmp") + " " + File("junk.bmp") + " " + File("two.tga"), 1,
+         "pgraphic: Truevision Targa files hold a single image\n"},
     };
     for (const auto& c : cases) {
         const TResult r = Run(c.arguments);
@@ -203,6 +206,36 @@ TEST_F(ToolTest, ConvertToGraymapGoesThroughTheGrayTableAndInfoDescribesIt) {
           "  ppm    Portable Pixelmap (16.7 million colors)\n",
           "  pbm    Portable Bitmap (black and white)\n"})
         EXPECT_NE(formats.Out.find(line), std::string::npos) << line;
+}
+
+TEST_F(ToolTest, ConvertsToTgaAndTiffAndJoinsImagesInOneTiff) {
+    const std::string picture = ManyColourPicture();
+    TPixelGraphic source;
+    source.LoadFromFile(picture);
+    for (const char* name : {"a.tga", "a.tif", "a.tiff"}) {
+        const TResult r = Run("convert " + picture + " " + File(name));
+        ASSERT_EQ(r.Status, 0) << name << r.Err;
+        TPixelGraphic back;
+        back.LoadFromFile(File(name));
+        EXPECT_EQ(back.Width(), 640) << name;
+        EXPECT_EQ(back.GetPixel(321, 17), source.GetPixel(321, 17)) << name;
+    }
+
+    ASSERT_EQ(Run("convert " + picture + " " + picture + " " + File("two.tif") + " --size 64x40 --colors 16")
+                  .Status,
+              0);
+    const TResult info = Run("info " + File("two.tif"));
+    EXPECT_EQ(info.Out,
+              "Description: Tagged Image File Format\nSubFormat: I, Uncompr., RGB Palette\nDetails: \n"
+              "Width: 64\nHeight: 40\nColors: 16\nBitsPerPixel: 4\nImageCount: 2\n");
+    ASSERT_EQ(Run("convert " + File("two.tif") + " " + File("second.bmp") + " --index 1").Status, 0);
+    TPixelGraphic second;
+    second.LoadFromFile(File("second.bmp"));
+    EXPECT_EQ(second.Width(), 64);
+    EXPECT_EQ(second.PixelFormat(), pf4Bit);
+    const TResult beyond = Run("convert " + File("two.tif") + " " + File("third.bmp") + " --index 2");
+    EXPECT_EQ(beyond.Status, 1);
+    EXPECT_EQ(beyond.Err, "pgraphic: TIFF: Index invalid\n");
 }
 
 // The command's logo reduction must give the very bytes of the logo installer's steps.

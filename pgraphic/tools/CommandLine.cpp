@@ -7,8 +7,8 @@ namespace pgtool {
 
 const char* const kUsage =
     "usage: pgraphic info FILE\n"
-    "       pgraphic convert IN OUT [--size WxH] [--stretch fast|medium|precise] [--colors N]\n"
-    "                               [--system-colors] [--no-dither]\n"
+    "       pgraphic convert IN... OUT [--index N] [--size WxH] [--stretch fast|medium|precise]\n"
+    "                                  [--colors N] [--system-colors] [--no-dither]\n"
     "       pgraphic view [FILE]\n"
     "       pgraphic formats\n"
     "       pgraphic --help | --version\n";
@@ -60,6 +60,11 @@ std::variant<TCommand, TUsageError> ParseConvert(const std::vector<std::string>&
             const auto n = v ? WholeNumber(*v) : std::nullopt;
             if (!n || *n < 2 || *n > 256) return TUsageError{"--colors needs a number from 2 to 256"};
             convert.Colors = n;
+        } else if (a == "--index") {
+            const auto v = value();
+            const auto n = v ? WholeNumber(*v) : std::nullopt;
+            if (!n || *n < 0) return TUsageError{"--index needs an image number from 0 on"};
+            convert.Index = *n;
         } else if (a == "--system-colors") {
             convert.SystemColors = true;
         } else if (a == "--no-dither") {
@@ -70,10 +75,11 @@ std::variant<TCommand, TUsageError> ParseConvert(const std::vector<std::string>&
             files.push_back(a);
         }
     }
-    if (files.size() != 2) return TUsageError{"convert needs an input and an output file"};
+    if (files.size() < 2) return TUsageError{"convert needs an input and an output file"};
     if (convert.SystemColors && !convert.Colors) return TUsageError{"--system-colors goes with --colors"};
-    convert.In = files[0];
-    convert.Out = files[1];
+    convert.Out = files.back();
+    files.pop_back();
+    convert.In = std::move(files);
     return convert;
 }
 

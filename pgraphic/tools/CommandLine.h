@@ -15,8 +15,11 @@ struct TInfoCommand {
 };
 
 struct TConvertCommand {
-    std::string In;
+    // Several inputs go into one file of a format that holds several images.
+    std::vector<std::string> In;
     std::string Out;
+    // The image of each input to read, for files that hold several.
+    int Index = 0;
     std::optional<std::pair<int, int>> Size;
     pg::TStretchMode Stretch = pg::smPrecise;
     std::optional<int> Colors;

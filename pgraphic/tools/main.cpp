@@ -6,16 +6,20 @@
 #include "pgraphic/Messages.h"
 #include "pgraphic/OptimizedPalette.h"
 #include "pgraphic/PixelGraphic.h"
+#include "pgraphic/TiffSettings.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Stream.h"
 
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace pgtool {
 namespace {
-
-constexpr const char* kVersion = "pgraphic 0.1.0";
 
 void PrintInfo(const TInfoCommand& command) {
     pg::TPGImageInfo info;
@@ -36,34 +40,55 @@ pg::TPixelFormat PaletteFormatFor(int colors) {
     return colors <= 2 ? pg::pf1Bit : colors <= 16 ? pg::pf4Bit : pg::pf8Bit;
 }
 
-void Convert(const TConvertCommand& command) {
-    TProgressBar progress(stderr);
-    pg::TPixelGraphic image;
-    progress.Attach(image);
-    image.SetReadWarningAction(pg::pgwaIgnore);
-    image.LoadFromFile(command.In);
+// One input on its way to the output: loaded, then resized and reduced as asked.
+struct TConvertedImage {
+    pg::TPixelGraphic Loaded;
+    pg::TPixelGraphic Resized;
+    pg::TPixelGraphic Reduced;
+    pg::TPixelGraphic* Result = &Loaded;
+};
 
-    pg::TPixelGraphic* result = &image;
-    pg::TPixelGraphic resized;
+void Prepare(const TConvertCommand& command, const std::string& in, TProgressBar& progress,
+             TConvertedImage& image) {
+    progress.Attach(image.Loaded);
+    image.Loaded.SetReadWarningAction(pg::pgwaIgnore);
+    image.Loaded.LoadIndexFromFile(in, command.Index);
+
     if (command.Size) {
-        progress.Attach(resized);
-        resized.SetSize(command.Size->first, command.Size->second, pg::pf24Bit);
-        resized.SetStretchMode(command.Stretch);
-        resized.Copy(image);
-        result = &resized;
+        progress.Attach(image.Resized);
+        image.Resized.SetSize(command.Size->first, command.Size->second, pg::pf24Bit);
+        image.Resized.SetStretchMode(command.Stretch);
+        image.Resized.Copy(*image.Result);
+        image.Result = &image.Resized;
     }
-    pg::TPixelGraphic reduced;
     if (command.Colors) {
+        pg::TPixelGraphic& reduced = image.Reduced;
         progress.Attach(reduced);
-        reduced.SetSize(result->Width(), result->Height(), PaletteFormatFor(*command.Colors));
+        reduced.SetSize(image.Result->Width(), image.Result->Height(), PaletteFormatFor(*command.Colors));
         reduced.SetDither(command.Dither);
-        pg::CreateOptimizedPalette(reduced, *result, *command.Colors, command.SystemColors);
+        pg::CreateOptimizedPalette(reduced, *image.Result, *command.Colors, command.SystemColors);
         reduced.SetPaletteCount(*command.Colors);
-        reduced.Copy(*result);
-        result = &reduced;
+        reduced.Copy(*image.Result);
+        image.Result = &reduced;
     }
-    result->SetSaveColorResWarningAction(pg::pgwaIgnore);
-    result->SaveToFile(command.Out);
+    image.Result->SetSaveColorResWarningAction(pg::pgwaIgnore);
+}
+
+void Convert(const TConvertCommand& command) {
+    if (command.In.size() > 1) {
+        const pg::TFileFormatWriter* writer = pg::FindWriter(pg::ExtensionOf(command.Out));
+        if (writer && !writer->WritesSeveralImages)
+            throw std::runtime_error(writer->Description + " files hold a single image");
+    }
+    TProgressBar progress(stderr);
+    std::vector<std::unique_ptr<TConvertedImage>> images;
+    std::vector<pg::TPixelGraphic*> results;
+    for (const std::string& in : command.In) {
+        images.push_back(std::make_unique<TConvertedImage>());
+        Prepare(command, in, progress, *images.back());
+        results.push_back(images.back()->Result);
+    }
+    pg::SaveImagesToFile(command.Out, results);
 }
 
 void ListFormats() {
@@ -89,7 +114,9 @@ int Run(const TCommand& command) {
         void operator()(const TViewCommand&) const {}
         void operator()(const TFormatsCommand&) const { ListFormats(); }
         void operator()(const THelpCommand&) const { std::fputs(kUsage, stdout); }
-        void operator()(const TVersionCommand&) const { std::puts(kVersion); }
+        void operator()(const TVersionCommand&) const {
+            std::printf("pgraphic %s\n", std::string(platform::ProjectVersion()).c_str());
+        }
     } visitor;
     std::visit(visitor, command);
     return 0;
@@ -106,6 +133,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pgraphic: %s\n%s", usage->Message.c_str(), pgtool::kUsage);
         return 2;
     }
+    // The tool sees every image of a multi-image file: info counts them, convert reads any.
+    pg::PGTIFFMultiImage = true;
     const auto& command = std::get<pgtool::TCommand>(parsed);
     // The viewer reports its own errors, in a message box as well as on stderr.
     if (const auto* view = std::get_if<pgtool::TViewCommand>(&command))

@@ -1,7 +1,8 @@
-// Text decoding, folders, file operations and desktop-entry shortcuts.
+// Text decoding, folders, file operations, desktop-entry shortcuts and the --version/--help answers.
 #include "TestFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/ProgramInfo.h"
 #include "platform/ShellLink.h"
 #include "platform/TextEncoding.h"
 
@@ -154,6 +155,31 @@ TEST(ShellLink, QuotesWhatTheLauncherWouldInterpret) {
         DesktopEntryText("N", data),
         "[Desktop Entry]\nType=Application\nName=N\nExec=\"/a/50%%\\\\$\\\\\"x\\\\\\\\\"\nTerminal=false\n"
         "X-GNOME-Autostart-enabled=true\n");
+}
+
+TEST(ProgramInfo, OnlyAFirstArgumentOfVersionOrHelpIsAnswered) {
+    const std::string version = "tool " + std::string(ProjectVersion()) + "\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--version"}, version},
+        {{"--help"}, "usage: tool\n"},
+        {{"--version", "x"}, version},
+        {{"x", "--version"}, ""},
+        {{"-version"}, ""},
+        {{"--HELP"}, ""},
+        {{"/AUTO"}, ""},
+        {{}, ""},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(AnswerInfoSwitch(arguments, "tool", "usage: tool\n", out), !expected.empty());
+        std::rewind(out);
+        char buffer[64] = {};
+        const std::size_t read = std::fread(buffer, 1, sizeof buffer, out);
+        std::fclose(out);
+        EXPECT_EQ(std::string(buffer, read), expected) << (arguments.empty() ? "" : arguments[0]);
+    }
+    EXPECT_NE(ProjectVersion().find('.'), std::string_view::npos);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ZephrixWindow.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
+#include "platform/ProgramInfo.h"
 #include "platform/QtMessageBox.h"
 #include "randomizer/MainForm.h"
 
@@ -18,6 +19,21 @@
 #include <vector>
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: zephrix [/AUTO]\n"
+    "       zephrix --help | --version\n"
+    "\n"
+    "Composes two shutdown logos from a background and a random message and installs them as\n"
+    "logow.sys and logos.sys in the Windows folder ($WINDIR, else $XDG_DATA_HOME/windows).\n"
+    "\n"
+    "  (none)     open the main window to edit the settings and preview the logos\n"
+    "  /AUTO      back up the current logos once, install new ones and quit (any case)\n"
+    "  --help     show this text and quit\n"
+    "  --version  show the version and quit\n"
+    "\n"
+    "Settings: zephrix.INI beside the program when its folder is writable, else\n"
+    "$XDG_CONFIG_HOME/zephrix/zephrix.INI (default ~/.config). See zephrix(1).\n";
 
 bool IsAutoSwitch(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return false;
@@ -89,6 +105,7 @@ int main(int argc, char** argv) {
     // temporary file removed, instead of ending the program halfway through the write.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (platform::AnswerInfoSwitch(arguments, "zephrix", kUsage)) return 0;
     if (HasDisplay()) return RunWithWindow(argc, argv, arguments);
     if (IsAutoSwitch(arguments)) return RunHeadless(arguments);
     std::fprintf(stderr, "zephrix: no display to open the window on; run \"zephrix /AUTO\" to compose and "

@@ -3,6 +3,8 @@
 // daemon's options (--root, --window-id N, --window ...) it draws into the window they name.
 #include "QtSaverHost.h"
 #include "TerminationSignals.h"
+#include "Usage.h"
+#include "platform/ProgramInfo.h"
 #include "platform/QtMessageBox.h"
 #include "saver/Global.h"
 #include "saver/HackOptions.h"
@@ -24,6 +26,11 @@ void UseDevicePixels() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
+// The Windows switches and the daemon's options.
+std::string Usage() {
+    return std::string(saver::app::kUsage) + "\n" + saver::HackUsage();
+}
+
 // A daemon's hack: no windows of Qt's, so the core application's timers and signals are enough.
 int RunHack(int argc, char** argv, const std::vector<std::string>& args) {
     const saver::THackOptions options = saver::ParseHackOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
@@ -33,7 +40,7 @@ int RunHack(int argc, char** argv, const std::vector<std::string>& args) {
         return 2;
     }
     if (options.Help) {
-        std::fputs(saver::HackUsage().c_str(), stdout);
+        std::fputs(Usage().c_str(), stdout);
         return 0;
     }
     QCoreApplication application(argc, argv);
@@ -55,6 +62,7 @@ int RunHack(int argc, char** argv, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (platform::AnswerInfoSwitch(args, "frolicade", Usage())) return 0;
     if (saver::IsHackCommandLine(args)) return RunHack(argc, argv, args);
 
     // The command line as the saver sees it: everything after the program's own path.

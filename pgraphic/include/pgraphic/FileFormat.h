@@ -89,8 +89,16 @@ public:
         : TFileFormatReaderWriter(std::move(extension), std::move(description)),
           CanWriteResolutions(canWrite) {}
 
+    // Writes the whole file.
     virtual void Write(platform::TStream& Stream, TPixelGraphic& Graphic) = 0;
+    // A file of several images is BeginWrite, one WriteImage per image, then EndWrite; writers whose
+    // files hold one image leave these empty.
+    virtual void BeginWrite(platform::TStream&) {}
+    virtual void WriteImage(platform::TStream&, TPixelGraphic&) {}
+    virtual void EndWrite(platform::TStream&) {}
 
+    // The writer's files can hold several images (through the three hooks above).
+    bool WritesSeveralImages = false;
     TColorResolutions CanWriteResolutions;
 };
 
@@ -112,6 +120,10 @@ void UnregisterFileFormatWriter(const TFileFormatWriter* writer);
 TFileFormatReader* FindReader(platform::TStream& Stream, std::string_view Extension);
 // The first writer whose extension equals Extension (case-insensitive, one leading dot dropped).
 TFileFormatWriter* FindWriter(std::string_view Extension);
+
+// Saves several images into one file, each converted as SaveToFile converts it; the writer for the
+// file's extension must hold several images (WritesSeveralImages) unless there is just one.
+void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images);
 
 // Describes image ImageIndex of the stream or file; false when no reader takes it or it fails.
 bool GetImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex, TPGImageInfo& Info);

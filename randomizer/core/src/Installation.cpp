@@ -4,6 +4,8 @@
 #include "platform/Stream.h"
 #include "randomizer/MainForm.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -43,8 +45,12 @@ void TfmZephrix::InstallLogos() {
 }
 
 void TfmZephrix::BackupFile(const std::string& Name) {
-    if (platform::FileExists(ExeDir + Name)) return;
-    if (platform::CopyFileNoOverwrite(WinDir + Name, ExeDir + Name))
+    // A system-wide install keeps the backups with the user's settings, where they can be written.
+    const std::string folder = DataDir();
+    if (platform::FileExists(folder + Name)) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    if (platform::CopyFileNoOverwrite(WinDir + Name, folder + Name))
         ShowBox("A Backup of your existing " + Name + " has been done", platform::TMsgDlgType::mtInformation,
                 {platform::TMsgDlgBtn::mbOK});
 }

@@ -1,8 +1,11 @@
-// TfmZephrix: the settings file next to the program.
+// TfmZephrix: the settings file, next to the program or in the user's configuration folder.
+#include "platform/Folders.h"
 #include "platform/ProfileFile.h"
+#include "randomizer/DataFolder.h"
 #include "randomizer/MainForm.h"
 
 #include <filesystem>
+#include <system_error>
 
 namespace zephrix {
 namespace {
@@ -11,10 +14,17 @@ constexpr const char* kGeneral = "General";
 
 } // namespace
 
+std::string TfmZephrix::DataDir() const {
+    const std::string programFolder = platform::FolderOf(FServices.ProgramPath);
+    return ChooseDataFolder(programFolder,
+                            FServices.FolderWritable(programFolder.empty() ? "." : programFolder),
+                            platform::ConfigHome());
+}
+
 std::string TfmZephrix::SettingsFile() const {
-    std::filesystem::path path(FServices.ProgramPath);
-    path.replace_extension(".INI");
-    return path.string();
+    std::filesystem::path name = std::filesystem::path(FServices.ProgramPath).filename();
+    name.replace_extension(".INI");
+    return DataDir() + name.string();
 }
 
 void TfmZephrix::LoadSettings() {
@@ -111,6 +121,9 @@ void TfmZephrix::SaveSettings() {
         write(p.Section, "Bitmap", p.Bitmap);
         write(p.Section, "Line", p.Line.Text());
     }
+    // The configuration folder may not exist yet; a failure shows up as the write's own error.
+    std::error_code ignored;
+    std::filesystem::create_directories(DataDir(), ignored);
     platform::TIniFile(SettingsFile()).WriteStrings(entries);
 }
 

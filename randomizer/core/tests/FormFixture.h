@@ -100,6 +100,7 @@ protected:
             return PictureDialogAnswer;
         };
         services.Close = [this] { ++Closes; };
+        services.FolderWritable = [this](const std::string&) { return ProgramFolderWritable; };
         Form = std::make_unique<TfmZephrix>(std::move(services));
         return *Form;
     }
@@ -117,6 +118,8 @@ protected:
     platform::TScopedMessageBoxHandler Recorder;
     int Terminations = 0;
     int Closes = 0;
+    // Whether the program's folder counts as writable, as for a portable copy.
+    bool ProgramFolderWritable = true;
     std::optional<std::string> PictureDialogAnswer;
     std::string PictureDialogInitial;
 };

@@ -159,10 +159,9 @@ THackOptions ParseHackOptions(const std::vector<std::string>& args, const char* 
 }
 
 std::string HackUsage() {
-    return "Usage: frolicade [OPTION]...\n"
-           "A crowd of dancing Bopplers, as a hack of a screen-saver daemon.\n"
+    return "usage: frolicade [--root | --window-id WINDOW | --window] [OPTION]...\n"
            "\n"
-           "Where to draw:\n"
+           "As a hack of a screen-saver daemon, where to draw:\n"
            "  --root               the root window, or the window named by $XSCREENSAVER_WINDOW\n"
            "  --window-id N        the window N (decimal or 0x hex)\n"
            "  --window             a new window of its own (the default)\n"
@@ -181,8 +180,7 @@ std::string HackUsage() {
            "  --fps                show the frame rate and CPU load in a corner\n"
            "  --help               show this text and end\n"
            "\n"
-           "The host owns input, locking and the cursor; the saver ends on SIGTERM.\n"
-           "Started with /S, /P, /C or /A it behaves as a Windows screen saver.\n";
+           "The daemon owns input, locking and the cursor; the saver ends on SIGTERM.\n";
 }
 
 } // namespace saver

@@ -21,8 +21,11 @@ namespace zephrix {
 
 // What the window needs from its surroundings; each has a headless default.
 struct TFormServices {
-    // Full path of the program; its folder holds the settings, the message files and the backups.
+    // Full path of the program; its folder holds the message files, and the settings and the
+    // backups while the user can write there.
     std::string ProgramPath;
+    // Whether the user may write in a folder; the default asks the file system.
+    std::function<bool(const std::string& folder)> FolderWritable;
     // The installed font families, sorted.
     std::function<std::vector<std::string>()> FontFamilies;
     // The random draws of message picks.
@@ -62,6 +65,8 @@ public:
     void LoadSettings();
     void SaveSettings();
     std::string SettingsFile() const;
+    // The folder of the settings file and the backups, with a trailing "/".
+    std::string DataDir() const;
 
     // Messages.
     void PickMessage();

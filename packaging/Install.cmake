@@ -1,0 +1,80 @@
+# Where "cmake --install" puts the programs: a Linux desktop layout under the prefix.
+#
+# zephrix keeps its portable folder under lib/ (the program with the files it looks for beside
+# itself) and bin/zephrix is a relative link into it; the program finds its folder through the
+# resolved link. frolicade and pgraphic go straight into bin/.
+include(GNUInstallDirs)
+
+set(ZX_ZEPHRIX_FOLDER lib/zephrix)
+set(ZX_XSCREENSAVER_HACKS ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+set(ZX_XSCREENSAVER_CONFIG ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+
+# A relative symbolic link made in the build tree; install(FILES) copies it as a link.
+function(zx_install_link name target destination)
+    set(link ${CMAKE_BINARY_DIR}/install-links/${destination}/${name})
+    get_filename_component(folder ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${target} ${link} SYMBOLIC)
+    install(FILES ${link} DESTINATION ${destination})
+endfunction()
+
+# zephrix: the program, its sample message file, its help and its window icon.
+install(TARGETS zephrix RUNTIME DESTINATION ${ZX_ZEPHRIX_FOLDER})
+install(FILES
+    ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.txt
+    ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.html
+    ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.png
+    DESTINATION ${ZX_ZEPHRIX_FOLDER})
+zx_install_link(zephrix ../${ZX_ZEPHRIX_FOLDER}/zephrix ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+
+# frolicade: the program, the pages its dialog's credits open (it looks for them in
+# share/frolicade/ beside bin/), the desktop entry of its configuration dialog and its icon.
+install(TARGETS frolicade RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/saver/resources/credits DESTINATION ${CMAKE_INSTALL_DATADIR}/frolicade)
+install(FILES ${PROJECT_SOURCE_DIR}/saver/resources/frolicade-settings.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/saver/resources/frolicade.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# frolicade as an xscreensaver hack: its description in xscreensaver's config folder and a link in
+# the hack folder, installed once the description is part of the tree.
+file(GLOB_RECURSE ZX_XSCREENSAVER_DESCRIPTION CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/saver/frolicade.xml)
+if(ZX_XSCREENSAVER_DESCRIPTION)
+    list(GET ZX_XSCREENSAVER_DESCRIPTION 0 description)
+    install(FILES ${description} DESTINATION ${ZX_XSCREENSAVER_CONFIG})
+    file(RELATIVE_PATH to_prefix /${ZX_XSCREENSAVER_HACKS} /)
+    zx_install_link(frolicade ${to_prefix}${CMAKE_INSTALL_BINDIR}/frolicade ${ZX_XSCREENSAVER_HACKS})
+endif()
+
+# pgraphic, the image tool.
+install(TARGETS pgraphic_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual pages and the package's changelog, compressed as Debian keeps them, and its copyright.
+find_program(ZX_GZIP gzip REQUIRED)
+set(ZX_DOC_FOLDER ${CMAKE_INSTALL_DATADIR}/doc/zephrix-frolicade)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+    COMMAND ${ZX_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+    COMMENT "Compressing the changelog")
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${ZX_DOC_FOLDER})
+set(compressed_files ${CMAKE_BINARY_DIR}/changelog.gz)
+foreach(page zephrix.1 pgraphic.1 frolicade.6)
+    # The page's header carries the project's version.
+    set(source ${CMAKE_BINARY_DIR}/man/${page})
+    configure_file(${PROJECT_SOURCE_DIR}/doc/man/${page} ${source} @ONLY)
+    set(compressed ${source}.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${ZX_GZIP} -9 -n -c ${source} > ${compressed}
+        DEPENDS ${source}
+        COMMENT "Compressing the manual page ${page}")
+    list(APPEND compressed_files ${compressed})
+    string(REGEX REPLACE ".*\\." "" section ${page})
+    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed_files})

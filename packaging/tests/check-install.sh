@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Installs a built tree into a scratch prefix and checks the result: exactly the expected files,
+# the links into the programs' folders, --version and --help of every program, "zephrix /AUTO"
+# run from there against a demo Windows folder (also by a user who cannot write the program's
+# folder), the manual pages rendered by man without a
+# warning, and the desktop entries valid.
+# usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+build=$1 source=$2 version=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/usr
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected=(
+    bin/frolicade bin/pgraphic bin/zephrix
+    lib/zephrix/zephrix lib/zephrix/zephrix.html lib/zephrix/zephrix.png lib/zephrix/zephrix.txt
+    share/doc/zephrix-frolicade/changelog.gz share/doc/zephrix-frolicade/copyright
+    share/applications/frolicade-settings.desktop share/applications/zephrix.desktop
+    share/icons/hicolor/64x64/apps/zephrix.png
+    share/icons/hicolor/scalable/apps/frolicade.svg share/icons/hicolor/scalable/apps/zephrix.svg
+    share/man/man1/pgraphic.1.gz share/man/man1/zephrix.1.gz share/man/man6/frolicade.6.gz
+)
+for page in "$source"/saver/resources/credits/*; do expected+=("share/frolicade/credits/${page##*/}"); done
+# The xscreensaver description arrives with a later part of the tree; it is installed once it is there.
+if [ -n "$(find "$source/saver" -name frolicade.xml -print -quit)" ]; then
+    expected+=(libexec/xscreensaver/frolicade share/xscreensaver/config/frolicade.xml)
+fi
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) ||
+    fail "the installed files differ from the expected list (< expected, > installed)"
+
+for link in bin/zephrix:lib/zephrix/zephrix libexec/xscreensaver/frolicade:bin/frolicade; do
+    from=$prefix/${link%%:*} to=$prefix/${link##*:}
+    [ -e "$from" ] || [ "${from#*libexec}" != "$from" ] || fail "$from is missing"
+    [ -e "$from" ] || continue
+    [ -L "$from" ] || fail "$from is not a link"
+    [ "$(readlink -f "$from")" = "$(readlink -f "$to")" ] || fail "$from does not lead to $to"
+    case $(readlink "$from") in /*) fail "$from is an absolute link" ;; esac
+done
+
+for program in zephrix frolicade pgraphic; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$program" --version) || fail "$program --version failed"
+    [ "$out" = "$program $version" ] || fail "$program --version printed '$out'"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$program" --help) || fail "$program --help failed"
+    grep -q "^usage: $program" <<<"$out" || fail "$program --help printed no usage"
+done
+
+# The main job from the installed program: new logos in a demo Windows folder, no display.
+windows=$scratch/demo-windows
+mkdir -p "$windows"
+env -u DISPLAY -u WAYLAND_DISPLAY WINDIR="$windows" XDG_CONFIG_HOME="$scratch/config" \
+    "$prefix/bin/zephrix" /AUTO || fail "zephrix /AUTO failed"
+for logo in logow.sys logos.sys; do
+    [ "$(stat -c %s "$windows/$logo" 2>/dev/null)" = 129078 ] || fail "zephrix /AUTO did not install $logo"
+done
+
+# A user who cannot write the installed program's folder gets the backups in the configuration
+# folder. Only root can take another user's identity for this.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    chmod 755 "$scratch"
+    home=$scratch/home
+    mkdir -p "$home/windows"
+    printf 'old w' >"$home/windows/logow.sys"
+    printf 'old s' >"$home/windows/logos.sys"
+    chown -R 65534:65534 "$home"
+    setpriv --reuid=65534 --regid=65534 --clear-groups env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
+        WINDIR="$home/windows" XDG_CONFIG_HOME="$home/config" "$prefix/bin/zephrix" /AUTO >/dev/null 2>&1 ||
+        fail "zephrix /AUTO as a user without write access to its folder failed"
+    [ "$(cat "$home/config/zephrix/logow.sys" 2>/dev/null)" = 'old w' ] ||
+        fail "the backup of logow.sys is not in \$XDG_CONFIG_HOME/zephrix"
+    [ ! -e "$prefix/lib/zephrix/logow.sys" ] || fail "a backup went into the program's folder"
+else
+    echo "not root: the read-only program folder is left to the unit tests"
+fi
+
+for page in "$prefix"/share/man/man*/*.gz; do
+    warnings=$(MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null) || fail "man -l $page failed"
+    [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
+done
+
+for entry in "$prefix"/share/applications/*.desktop; do
+    desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install layout: all checks passed"

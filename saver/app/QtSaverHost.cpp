@@ -1,6 +1,8 @@
 // The saver's host on Qt and X11.
 #include "QtSaverHost.h"
 
+#include "saver/SoundResource.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,21 +25,51 @@ void TQtSaverHost::LoadPreview(const std::string& commandLine) {
     FPreview = std::make_unique<TPreviewView>(commandLine, [this] { EndProgram(); });
 }
 
-// The whole X screen in device pixels, every monitor included: the same rectangle is captured.
+void TQtSaverHost::HostIn(const THackOptions& options) {
+    switch (options.Target) {
+    case THackTarget::HostWindow:
+        FHostedOutput = std::make_unique<TX11HostedOutput>(options.Window);
+        break;
+    case THackTarget::RootWindow:
+        FHostedOutput = std::make_unique<TX11HostedOutput>(Desktop().DesktopWindow());
+        break;
+    case THackTarget::OwnWindow:
+        FHostedOutput = std::make_unique<TX11HostedOutput>(OwnWindowWidth, OwnWindowHeight, "frolicade");
+        break;
+    }
+    FHostedDesktop = std::make_unique<THostedDesktop>(*FHostedOutput);
+    FShowFps = options.Fps;
+}
+
+// The whole X screen in device pixels, every monitor included: the same rectangle is captured. A
+// hosted saver fills its window instead.
 int TQtSaverHost::ScreenWidthPx() {
-    return Desktop().ScreenWidth();
+    return FHostedOutput ? FHostedOutput->Width() : Desktop().ScreenWidth();
 }
 int TQtSaverHost::ScreenHeightPx() {
-    return Desktop().ScreenHeight();
+    return FHostedOutput ? FHostedOutput->Height() : Desktop().ScreenHeight();
+}
+
+TWindowImageSource& TQtSaverHost::Screen() {
+    if (FHostedDesktop) return *FHostedDesktop;
+    return Desktop();
 }
 
 bool TQtSaverHost::Start() {
     if (FWindow) FWindow->Start();
+    if (FHostedView) FHostedView->Start();
     if (FConfig) FConfig->Start();
-    return FWindow || FConfig || FPreview;
+    return FWindow || FHostedView || FConfig || FPreview;
 }
 
 void TQtSaverHost::ScreenSaveLoaded(TfrmScreenSave& form) {
+    if (FHostedOutput) {
+        FHostedView = std::make_unique<THostedView>(form, *FHostedOutput, FShowFps, [this] {
+            StopSound();
+            EndProgram();
+        });
+        return;
+    }
     FWindow = std::make_unique<TSaverWindow>(form);
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "ConfigDialog.h"
+#include "HostedDesktop.h"
+#include "HostedView.h"
 #include "PreviewView.h"
 #include "SaverWindow.h"
 #include "X11Desktop.h"
@@ -13,6 +15,10 @@ namespace saver::app {
 
 class TQtSaverHost : public TSaverHost {
 public:
+    // The size of the window --window opens to try the saver out.
+    static constexpr int OwnWindowWidth = 800;
+    static constexpr int OwnWindowHeight = 600;
+
     bool FindWindowByCaption(const std::string& caption) override;
     void ShowConfiguration(const std::string& commandLine) override;
     void LoadPreview(const std::string& commandLine) override;
@@ -21,11 +27,15 @@ public:
     TRandomSource& Random() override { return FRandom; }
     TClockSource& Clock() override { return FClock; }
     void ScreenSaveLoaded(TfrmScreenSave& form) override;
-    TWindowImageSource& Screen() override { return Desktop(); }
+    TWindowImageSource& Screen() override;
     TWindowHandle ScreenSaveWindow() override;
     TPasswordVerifier& PasswordVerifier() override { return FVerifier; }
     TPasswordChanger& PasswordChanger() override { return FChanger; }
     [[noreturn]] void EndProgram() override;
+
+    // Makes the saver draw into the window the hack options name instead of a full-screen window of
+    // its own; called before the saver starts. Raises std::runtime_error when that window is unusable.
+    void HostIn(const THackOptions& options);
 
     // Starts what the mode loaded (the saver window is shown only now, after the capture) and
     // returns whether anything runs, so that the event loop is needed.
@@ -44,6 +54,10 @@ private:
     std::unique_ptr<TSaverWindow> FWindow;
     std::unique_ptr<TConfigDialog> FConfig;
     std::unique_ptr<TPreviewView> FPreview;
+    std::unique_ptr<TX11HostedOutput> FHostedOutput;
+    std::unique_ptr<THostedDesktop> FHostedDesktop;
+    std::unique_ptr<THostedView> FHostedView;
+    bool FShowFps = false;
     TClockSeededRandom FRandom;
     TSystemClock FClock;
     TSystemPasswordVerifier FVerifier;

@@ -1,14 +1,20 @@
 // frolicade: a screen saver with a crowd of dancing Bopplers. Started with "/S" it runs full
-// screen; the first two characters of the command line choose the mode.
+// screen; the first two characters of the command line choose the mode. Started with a screen-saver
+// daemon's options (--root, --window-id N, --window ...) it draws into the window they name.
 #include "QtSaverHost.h"
 #include "TerminationSignals.h"
 #include "Usage.h"
 #include "platform/ProgramInfo.h"
 #include "platform/QtMessageBox.h"
 #include "saver/Global.h"
+#include "saver/HackOptions.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,13 +26,48 @@ void UseDevicePixels() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
+// The Windows switches and the daemon's options.
+std::string Usage() {
+    return std::string(saver::app::kUsage) + "\n" + saver::HackUsage();
+}
+
+// A daemon's hack: no windows of Qt's, so the core application's timers and signals are enough.
+int RunHack(int argc, char** argv, const std::vector<std::string>& args) {
+    const saver::THackOptions options = saver::ParseHackOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
+    if (!options.Error.empty()) {
+        std::fprintf(stderr, "frolicade: %s\nTry \"frolicade --help\" for the options.\n",
+                     options.Error.c_str());
+        return 2;
+    }
+    if (options.Help) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+    QCoreApplication application(argc, argv);
+    saver::app::TQtSaverHost host;
+    saver::TGlobal global(host);
+    const saver::app::TTerminationSignals termination([&global] { global.Terminate(); });
+    try {
+        host.HostIn(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "frolicade: %s\n", error.what());
+        return 1;
+    }
+    global.StartHosted(options);
+    host.Start();
+    return application.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (platform::AnswerInfoSwitch({argv + 1, argv + argc}, "frolicade", saver::app::kUsage)) return 0;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (platform::AnswerInfoSwitch(args, "frolicade", Usage())) return 0;
+    if (saver::IsHackCommandLine(args)) return RunHack(argc, argv, args);
+
     // The command line as the saver sees it: everything after the program's own path.
     std::string commandLine;
-    for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (std::size_t i = 0; i < args.size(); ++i) commandLine += (i > 0 ? " " : "") + args[i];
     const saver::TMode mode = saver::ModeOfCommandLine(commandLine);
     if (mode == saver::TMode::Saver || mode == saver::TMode::Preview) UseDevicePixels();
 

@@ -7,9 +7,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
+#include "SaverTestSupport.h"
+#include "X11HostedOutput.h"
 #include "platform/WaveFile.h"
 #include "saver/Resources.h"
+#include "saver/ScreenSave.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -534,3 +538,197 @@ TEST_F(EndToEnd, ScaledOrSeveralMonitorsShowTheWholeDesktopInPlace) {
 }
 
 } // namespace
+
+// A daemon's hack: the picture stays inside the window it is given, which it never grabs, and the
+// program ends with that window or on SIGTERM.
+class HackEndToEnd : public EndToEnd {
+protected:
+    static constexpr std::uint32_t DesktopTeal = 0x008080, HostWhite = 0xFFFFFF;
+
+    // HOME without a daemon configuration: the grabber may take no picture, so the desktop colour shows.
+    std::map<std::string, std::string> HackEnvironment(const std::string& xscreensaverWindow = {}) const {
+        auto env = Environment();
+        env["HOME"] = FDir.string();
+        if (!xscreensaverWindow.empty()) env["XSCREENSAVER_WINDOW"] = xscreensaverWindow;
+        return env;
+    }
+    Window MakeHost(int left, int top, int width, int height) {
+        const Window host = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), left, top,
+                                                unsigned(width), unsigned(height), 0, 0, HostWhite);
+        XMapWindow(FDisplay, host);
+        XSync(FDisplay, False);
+        return host;
+    }
+    // Waits until the window's top-left pixel has the colour.
+    bool WaitForCorner(Window window, std::uint32_t colour, std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (Pixels(window, 0, 0, 1, 1) == std::vector<std::uint32_t>{colour}) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+};
+
+TEST_F(HackEndToEnd, WindowIdDrawsOnlyInsideTheForeignWindowAndEndsWhenItGoes) {
+    WriteSettings("BG=1\r\nBG_Color=255\r\n"); // overridden below: desktop picture, 30 dancers
+    const Window host = MakeHost(100, 80, 320, 240);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", host);
+    TChild hack(
+        {FROLICADE_PATH, "--window-id", id, "--background", "desktop", "--bopplers", "30", "--no-audio"},
+        HackEnvironment());
+    ASSERT_TRUE(WaitForCorner(host, DesktopTeal, 20s)) << "no grabbed picture: the desktop colour";
+    std::this_thread::sleep_for(300ms);
+    const auto inside = Pixels(host, 0, 0, 320, 240);
+    const long teal = std::count(inside.begin(), inside.end(), DesktopTeal);
+    EXPECT_GT(teal, 320 * 240 / 3) << "the desktop colour shows between the dancers";
+    EXPECT_GT(long(inside.size()) - teal, 2000) << "dancers cover part of the window";
+    const auto screen = Screen();
+    long outside = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if ((x < 100 || x >= 420 || y < 80 || y >= 320) && screen[std::size_t(y * 640 + x)] != RootColour)
+                ++outside;
+    EXPECT_EQ(outside, 0) << "nothing is drawn outside the window";
+    EXPECT_FALSE(hack.WaitExit(0ms));
+
+    XDestroyWindow(FDisplay, host);
+    XSync(FDisplay, False);
+    EXPECT_EQ(hack.WaitExit(10s), std::optional<int>(0));
+}
+
+TEST_F(HackEndToEnd, RootDrawsIntoTheDaemonsWindowGrabsNothingAndEndsOnSigterm) {
+    const Window host = MakeHost(0, 0, 640, 480);
+    TChild hack({FROLICADE_PATH, "-root", "--background", "solid", "--color", "#FF0000", "--bopplers", "5"},
+                HackEnvironment(std::to_string(host)));
+    ASSERT_TRUE(WaitForCorner(host, 0xFF0000, 20s)) << "$XSCREENSAVER_WINDOW names where to draw";
+    std::this_thread::sleep_for(500ms);
+    // The daemon owns input: another client can still take keyboard and pointer.
+    EXPECT_EQ(XGrabKeyboard(FDisplay, host, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    EXPECT_EQ(XGrabPointer(FDisplay, host, False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime),
+              GrabSuccess);
+    XUngrabKeyboard(FDisplay, CurrentTime);
+    XUngrabPointer(FDisplay, CurrentTime);
+    XSync(FDisplay, False);
+    EXPECT_FALSE(hack.WaitExit(0ms));
+    const auto asked = std::chrono::steady_clock::now();
+    ::kill(hack.Pid(), SIGTERM);
+    EXPECT_EQ(hack.WaitExit(10s), std::optional<int>(0));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << "SIGTERM ends it at once";
+    XDestroyWindow(FDisplay, host);
+}
+
+TEST_F(HackEndToEnd, HelpAndMistakesAnswerWithoutADisplay) {
+    auto env = HackEnvironment();
+    env["DISPLAY"] = ":99999";
+    const std::string error = (FDir / "error.txt").string();
+    TChild help({FROLICADE_PATH, "--help"}, env);
+    EXPECT_EQ(help.WaitExit(10s), std::optional<int>(0));
+    TChild wrong({FROLICADE_PATH, "--root", "--bopplers", "many"}, env, error);
+    EXPECT_EQ(wrong.WaitExit(10s), std::optional<int>(2));
+    std::ifstream in(error);
+    const std::string said{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(said.find("option \"--bopplers\" cannot use the value \"many\""), std::string::npos) << said;
+    TChild gone({FROLICADE_PATH, "--window-id", "0x7fffff01"}, HackEnvironment(), error);
+    EXPECT_EQ(gone.WaitExit(10s), std::optional<int>(1)) << "a window that does not exist";
+}
+
+// In process: each tick the window gets only the rectangles that changed, and what it shows is still
+// the whole frame, exposures included.
+TEST_F(HackEndToEnd, ChangedRectanglesGiveTheSameFramesAsFullRedraws) {
+    ::setenv("DISPLAY", FDisplayName.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (FDir / "config").c_str(), 1);
+    WriteSettings("BG=2\r\nBopplers=20\r\nBG_ColorStart=65280\r\n");
+    constexpr int Width = 480, Height = 360;
+    const Window host = MakeHost(10, 10, Width, Height);
+    saver::test::TScriptedRandom random({0.13, 0.91, 0.42, 0.77, 0.31, 0.64, 0.02, 0.99, 0.55});
+    saver::test::TFixedClock clock;
+    saver::TfrmScreenSave form(Width, Height, saver::LoadSpriteSheets(), random, clock);
+    form.Load(2);
+    saver::app::TX11HostedOutput output(host);
+    EXPECT_TRUE(output.UsesSharedMemory()) << "a local server offers MIT-SHM";
+    long worst = 0;
+    for (int tick = 0; tick < 120; ++tick) {
+        const auto changed = form.AnimationTick();
+        if (tick == 60) { // a window over ours goes: the server asks for the uncovered part again
+            const Window cover = MakeHost(50, 50, 200, 150);
+            XDestroyWindow(FDisplay, cover);
+            XSync(FDisplay, False);
+            std::this_thread::sleep_for(100ms);
+        }
+        output.Show(form.Image(), changed, {});
+        // The first frame is whole; afterwards the 21 dancers' old and new places, each once.
+        if (tick > 0 && tick != 60) {
+            EXPECT_LT(output.PixelsSent(), 21 * 66 * 77) << "tick " << tick;
+        }
+        if (tick % 10 != 0 && tick != 61) continue;
+        const auto shown = Pixels(host, 0, 0, Width, Height);
+        ASSERT_EQ(shown.size(), std::size_t(Width * Height));
+        long differ = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                differ += shown[std::size_t(y * Width + x)] != (form.Image().Pixel(x, y) & 0xFFFFFFu);
+        worst = std::max(worst, differ);
+        EXPECT_EQ(differ, 0) << "tick " << tick;
+    }
+    EXPECT_EQ(worst, 0);
+    XDestroyWindow(FDisplay, host);
+    XSync(FDisplay, False);
+    EXPECT_FALSE(output.Alive()) << "the destroyed window is noticed";
+}
+
+// Under the real daemon: a configuration that lists only frolicade, activated by command, shows the
+// dancers on a red screen. The daemon runs no hacks as root, so a root test runs it as nobody.
+TEST_F(HackEndToEnd, TheScreenSaverDaemonRunsItAsItsHack) {
+    if (!OnPath("xscreensaver") || !OnPath("xscreensaver-command"))
+        GTEST_SKIP() << "xscreensaver is not installed";
+    std::vector<std::string> asUser;
+    if (::geteuid() == 0) {
+        if (!OnPath("setpriv")) GTEST_SKIP() << "setpriv is needed to run the daemon as another user";
+        asUser = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        if (::access(FROLICADE_PATH, R_OK | X_OK) != 0) GTEST_SKIP();
+    }
+    const fs::path home = FDir / "home";
+    fs::create_directories(home / ".config");
+    std::ofstream(home / ".xscreensaver")
+        << "mode: one\nselected: 0\nsplash: False\nlock: False\nfade: False\nunfade: False\n"
+        << "programs: \"Frolicade\" " << FROLICADE_PATH
+        << " --root --no-audio --background solid --color #FF0000\n";
+    if (!asUser.empty()) {
+        fs::permissions(FDir, fs::perms::owner_all | fs::perms::others_exec);
+        for (const auto& entry : fs::recursive_directory_iterator(home))
+            ::chown(entry.path().c_str(), 65534, 65534);
+        ::chown(home.c_str(), 65534, 65534);
+    }
+    const std::map<std::string, std::string> env = {
+        {"DISPLAY", FDisplayName}, {"HOME", home.string()}, {"XDG_CONFIG_HOME", (home / ".config").string()}};
+    const auto command = [&](std::vector<std::string> args) {
+        std::vector<std::string> line = asUser;
+        line.insert(line.end(), args.begin(), args.end());
+        return line;
+    };
+    TChild daemon(command({"xscreensaver", "-no-splash"}), env);
+    // The daemon answers commands once it is up.
+    bool active = false;
+    for (int attempt = 0; attempt < 100 && !active; ++attempt) {
+        TChild activate(command({"xscreensaver-command", "-activate"}), env);
+        active = activate.WaitExit(10s) == std::optional<int>(0);
+        if (!active) std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(active) << "the daemon did not take the command";
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    long red = 0, other = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        const auto screen = Screen();
+        red = std::count(screen.begin(), screen.end(), 0xFF0000u);
+        other = long(screen.size()) - red;
+        if (red > 640 * 480 / 3 && other > 2000) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_GT(red, 640 * 480 / 3) << "the solid colour fills the daemon's window";
+    EXPECT_GT(other, 2000) << "and dancers cover part of it";
+    TChild exit(command({"xscreensaver-command", "-exit"}), env);
+    EXPECT_EQ(exit.WaitExit(10s), std::optional<int>(0));
+    EXPECT_TRUE(daemon.WaitExit(10s).has_value());
+}

@@ -57,7 +57,18 @@ void TGlobal::StartSaver() {
     platform::SetScreenSaverRunning(true);
     while (platform::ShowCursor(false) >= 0) {
     }
+    LoadScreenSave();
+}
 
+void TGlobal::StartHosted(const THackOptions& options) {
+    for (const auto& [key, text] : options.Overrides) OverrideSetting(key, text);
+    CheckPlatform(platform::PlatformId());
+    if (IsSwitchOn(ReadSetting(Setting::Audio))) PlaySoundResource(SoundId);
+    BackgroundMode = RoundToInt16(ReadSettingNumber(Setting::BG));
+    LoadScreenSave();
+}
+
+void TGlobal::LoadScreenSave() {
     FScreenSave = std::make_unique<TfrmScreenSave>(FHost.ScreenWidthPx(), FHost.ScreenHeightPx(),
                                                    LoadSpriteSheets(), FHost.Random(), FHost.Clock());
     FScreenSave->OnRequestExit = [this] { RequestExit(); };

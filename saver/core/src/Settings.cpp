@@ -4,13 +4,29 @@
 #include "platform/UserSettings.h"
 #include "saver/SettingsText.h"
 
+#include <map>
+
 namespace saver {
 namespace {
 constexpr const char* Application = "Frolicade";
 constexpr const char* Section = "Settings";
+
+std::map<std::string, std::string>& Overrides() {
+    static std::map<std::string, std::string> overrides;
+    return overrides;
+}
 } // namespace
 
+void OverrideSetting(const TSettingKey& key, std::string text) {
+    Overrides()[key.Name] = std::move(text);
+}
+
+void ClearSettingOverrides() {
+    Overrides().clear();
+}
+
 std::string ReadSetting(const TSettingKey& key) {
+    if (const auto found = Overrides().find(key.Name); found != Overrides().end()) return found->second;
     return platform::GetSetting(Application, Section, key.Name, key.Default);
 }
 

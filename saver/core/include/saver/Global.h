@@ -3,6 +3,7 @@
 // is asked of a TSaverHost.
 #pragma once
 
+#include "saver/HackOptions.h"
 #include "saver/PasswordChanger.h"
 #include "saver/PasswordVerifier.h"
 #include "saver/ScreenSave.h"
@@ -52,6 +53,11 @@ public:
 
     void Main(std::string_view commandLine);
     void StartSaver();
+    // Starts the saver as a hack of a screen-saver daemon: the options override the stored settings
+    // for this run, and the host draws into the window they name. The daemon owns input, locking and
+    // the cursor, so the saver-running flag stays clear, the cursor stays as it is and nothing is
+    // grabbed; sound, background and sprites are those of the saver.
+    void StartHosted(const THackOptions& options);
     bool IsFirstInstance(const std::string& caption);
     // Sets IsWin9x from the platform id: 1 the 95/98 family, 2 the NT family, others leave it.
     void CheckPlatform(int platformId);
@@ -71,6 +77,9 @@ public:
     TfrmScreenSave* ScreenSave() { return FScreenSave.get(); }
 
 private:
+    // Loads the saver window and sets its background.
+    void LoadScreenSave();
+
     TSaverHost& FHost;
     std::unique_ptr<TfrmScreenSave> FScreenSave;
 };

@@ -26,6 +26,11 @@ inline constexpr TSettingKey Clock{"Clock", "0"};
 std::string ReadSetting(const TSettingKey& key);
 void WriteSetting(const TSettingKey& key, std::string_view text);
 
+// For this run only, the key reads as `text` instead of what is stored (a hack's command line
+// overrides the settings); writing is unaffected.
+void OverrideSetting(const TSettingKey& key, std::string text);
+void ClearSettingOverrides();
+
 // The number of the setting (its leading decimal number).
 double ReadSettingNumber(const TSettingKey& key);
 

@@ -1,0 +1,56 @@
+// The same tick grid as the saver's own window (64 ticks per second for the 1 ms interval).
+#include "HostedView.h"
+
+#include <ctime>
+
+namespace saver::app {
+namespace {
+
+double ProcessCpuMilliseconds() {
+    timespec used{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+THostedView::THostedView(TfrmScreenSave& form, TX11HostedOutput& output, bool showFps,
+                         std::function<void()> onWindowGone)
+    : FForm(form), FOutput(output), FOnWindowGone(std::move(onWindowGone)), FShowFps(showFps) {
+    FAnimation.setSingleShot(true);
+    FAnimation.setTimerType(Qt::PreciseTimer);
+    connect(&FAnimation, &QTimer::timeout, this, &THostedView::AnimationTimer);
+    FPopulate.setInterval(TfrmScreenSave::PopulateInterval);
+    connect(&FPopulate, &QTimer::timeout, this, [this] { FForm.PopulateTick(); });
+}
+
+void THostedView::Start() {
+    if (FForm.PopulateTimerEnabled()) FPopulate.start();
+    FClock.start();
+    AnimationTimer();
+}
+
+void THostedView::ScheduleAnimation() {
+    FAnimationDue += FCadence.NextDelay();
+    FAnimation.start(static_cast<int>(std::max<qint64>(0, FAnimationDue - FClock.elapsed())));
+}
+
+void THostedView::AnimationTimer() {
+    if (!FOutput.Alive()) {
+        FOnWindowGone();
+        return;
+    }
+    const std::vector<TRect> changed = FForm.AnimationTick();
+    std::vector<TOverlay> overlays;
+    const TClockLabel& label = FForm.ClockLabel();
+    if (label.Visible && !label.Image.Pixels().empty())
+        overlays.push_back({&label.Image, label.BoundsPx.Left, label.BoundsPx.Top});
+    if (FShowFps) {
+        FFps.Tick(double(FClock.nsecsElapsed()) / 1e6, ProcessCpuMilliseconds());
+        overlays.push_back({&FFps.Image(), 0, FOutput.Height() - TFpsMeter::HeightPx});
+    }
+    FOutput.Show(FForm.Image(), changed, overlays);
+    ScheduleAnimation();
+}
+
+} // namespace saver::app

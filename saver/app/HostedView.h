@@ -1,0 +1,44 @@
+// The saver in a window of a screen-saver daemon (or a window of its own to try it out): drives the
+// model's two timers and sends each tick's changed rectangles to the window. It takes no input: the
+// daemon owns keyboard, mouse, cursor and locking.
+#pragma once
+
+#include "X11HostedOutput.h"
+#include "platform/TimerCadence.h"
+#include "saver/FpsLabel.h"
+#include "saver/ScreenSave.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace saver::app {
+
+class THostedView : public QObject {
+    Q_OBJECT
+public:
+    // `onWindowGone` runs when the window is destroyed (or, our own, closed).
+    // With `showFps` the frame rate and CPU load sit in the lower left corner.
+    THostedView(TfrmScreenSave& form, TX11HostedOutput& output, bool showFps,
+                std::function<void()> onWindowGone);
+
+    void Start();
+
+private:
+    void AnimationTimer();
+    void ScheduleAnimation();
+
+    TfrmScreenSave& FForm;
+    TX11HostedOutput& FOutput;
+    std::function<void()> FOnWindowGone;
+    QTimer FAnimation;
+    QTimer FPopulate;
+    platform::TTimerCadence FCadence{TfrmScreenSave::AnimationInterval};
+    QElapsedTimer FClock;
+    qint64 FAnimationDue = 0;
+    bool FShowFps;
+    TFpsMeter FFps;
+};
+
+} // namespace saver::app

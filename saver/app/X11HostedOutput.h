@@ -1,0 +1,60 @@
+// The saver's picture in a window it does not own (a screen-saver daemon's window, the root window)
+// or in a plain window of its own: only the rectangles that changed are sent to the X server, through
+// shared memory where the server offers it. The window may vanish at any moment; that is noticed,
+// never fatal.
+#pragma once
+
+#include "saver/FrameBuffer.h"
+#include "saver/ScreenCapture.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace saver::app {
+
+// A small picture laid over the saver's image where it stands (the clock, the frame rate).
+struct TOverlay {
+    const TFrameBuffer* Image = nullptr;
+    int Left = 0;
+    int Top = 0;
+};
+
+class TX11HostedOutput {
+public:
+    // Draws into `window` (the root window when it is the root's id). Raises std::runtime_error
+    // without a display or when the window cannot be used.
+    explicit TX11HostedOutput(TWindowHandle window);
+    // Draws into a new top-level window of its own, `width` x `height` (at most the screen's size),
+    // captioned `title`.
+    TX11HostedOutput(int width, int height, const std::string& title);
+    ~TX11HostedOutput();
+    TX11HostedOutput(const TX11HostedOutput&) = delete;
+    TX11HostedOutput& operator=(const TX11HostedOutput&) = delete;
+
+    TWindowHandle Window() const;
+    int Width() const;
+    int Height() const;
+    bool UsesSharedMemory() const;
+    // How many pixels the last Show sent to the server.
+    long PixelsSent() const;
+
+    // False once the window has been destroyed, or closed by the user when it is our own.
+    bool Alive();
+    // Sends the rectangles of `image` that changed, the overlays over them, and whatever the server
+    // asked to have exposed again; returns when the server has them.
+    void Show(const TFrameBuffer& image, const std::vector<TRect>& changed,
+              const std::vector<TOverlay>& overlays);
+
+    // The desktop as the daemon's helper grabs it for this window (it honours the user's choice of
+    // whether snapshots may be taken), or nothing when the helper is missing or fails.
+    std::optional<TFrameBuffer> GrabDesktop();
+
+private:
+    struct TState; // the X side: display, window, visual, the mirror image and its shared memory
+    void HandleEvents();
+    std::unique_ptr<TState> F;
+};
+
+} // namespace saver::app

@@ -46,14 +46,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/saver/resources/frolicade.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # frolicade as an xscreensaver hack: its description in xscreensaver's config folder and a link in
-# the hack folder, installed once the description is part of the tree.
-file(GLOB_RECURSE ZX_XSCREENSAVER_DESCRIPTION CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/saver/frolicade.xml)
-if(ZX_XSCREENSAVER_DESCRIPTION)
-    list(GET ZX_XSCREENSAVER_DESCRIPTION 0 description)
-    install(FILES ${description} DESTINATION ${ZX_XSCREENSAVER_CONFIG})
-    file(RELATIVE_PATH to_prefix /${ZX_XSCREENSAVER_HACKS} /)
-    zx_install_link(frolicade ${to_prefix}${CMAKE_INSTALL_BINDIR}/frolicade ${ZX_XSCREENSAVER_HACKS})
-endif()
+# the hack folder.
+install(FILES ${PROJECT_SOURCE_DIR}/saver/resources/xscreensaver/frolicade.xml DESTINATION ${ZX_XSCREENSAVER_CONFIG})
+file(RELATIVE_PATH to_prefix /${ZX_XSCREENSAVER_HACKS} /)
+zx_install_link(frolicade ${to_prefix}${CMAKE_INSTALL_BINDIR}/frolicade ${ZX_XSCREENSAVER_HACKS})
 
 # pgraphic, the image tool, with the module of its viewer.
 install(TARGETS pgraphic_tool RUNTIME DESTINATION ${ZX_PGRAPHIC_FOLDER})

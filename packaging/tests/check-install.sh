@@ -27,17 +27,13 @@ expected=(
     share/man/man1/pgraphic.1.gz share/man/man1/zephrix.1.gz share/man/man6/frolicade.6.gz
 )
 for page in "$source"/saver/resources/credits/*; do expected+=("share/frolicade/credits/${page##*/}"); done
-# The xscreensaver description arrives with a later part of the tree; it is installed once it is there.
-if [ -n "$(find "$source/saver" -name frolicade.xml -print -quit)" ]; then
-    expected+=(libexec/xscreensaver/frolicade share/xscreensaver/config/frolicade.xml)
-fi
+expected+=(libexec/xscreensaver/frolicade share/xscreensaver/config/frolicade.xml)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) ||
     fail "the installed files differ from the expected list (< expected, > installed)"
 
 for link in bin/zephrix:lib/zephrix/zephrix bin/pgraphic:lib/pgraphic/pgraphic libexec/xscreensaver/frolicade:bin/frolicade; do
     from=$prefix/${link%%:*} to=$prefix/${link##*:}
-    [ -e "$from" ] || [ "${from#*libexec}" != "$from" ] || fail "$from is missing"
-    [ -e "$from" ] || continue
+    [ -e "$from" ] || { fail "$from is missing"; continue; }
     [ -L "$from" ] || fail "$from is not a link"
     [ "$(readlink -f "$from")" = "$(readlink -f "$to")" ] || fail "$from does not lead to $to"
     case $(readlink "$from") in /*) fail "$from is an absolute link" ;; esac

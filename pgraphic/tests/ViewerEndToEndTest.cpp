@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 // clang-format on
 #include "pgraphic/PixelGraphic.h"
+#include "testsupport/VirtualDisplay.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -26,58 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool OnPath(const std::string& program) {
-    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
-    for (std::string folder; std::getline(path, folder, ':');)
-        if (::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-// A child process with extra environment and its standard error in a file; killed when the object goes.
-class TChild {
-public:
-    TChild(std::vector<std::string> args, const std::map<std::string, std::string>& env,
-           const std::string& errorFile = "/dev/null") {
-        FPid = ::fork();
-        if (FPid == 0) {
-            for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::dup2(::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~TChild() {
-        if (FPid > 0 && !FExit) {
-            ::kill(FPid, SIGKILL);
-            ::waitpid(FPid, nullptr, 0);
-        }
-    }
-    std::optional<int> WaitExit(std::chrono::milliseconds limit) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (!FExit) {
-            int status = 0;
-            if (::waitpid(FPid, &status, WNOHANG) == FPid) {
-                FExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            } else if (std::chrono::steady_clock::now() > until) {
-                return std::nullopt;
-            } else {
-                std::this_thread::sleep_for(20ms);
-            }
-        }
-        return FExit;
-    }
-
-private:
-    pid_t FPid = -1;
-    std::optional<int> FExit;
-};
+using testsupport::OnPath;
+using testsupport::TChild;
 
 class ViewerEndToEnd : public ::testing::Test {
 protected:
@@ -85,18 +36,9 @@ protected:
         FDir = fs::temp_directory_path() / ("pgraphic-view-e2e-" + std::to_string(::getpid()));
         fs::create_directories(FDir);
         if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        FServer.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                                 "1024x768x24", "-nolisten", "tcp"},
-                        std::map<std::string, std::string>{});
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        FDisplayName = ":" + number;
+        FServer.emplace("1024x768x24");
+        FDisplayName = FServer->Name();
+        ASSERT_FALSE(FDisplayName.empty()) << "Xvfb did not start";
         FDisplay = XOpenDisplay(FDisplayName.c_str());
         ASSERT_NE(FDisplay, nullptr);
     }
@@ -169,7 +111,7 @@ protected:
     }
 
     fs::path FDir;
-    std::optional<TChild> FServer;
+    std::optional<testsupport::TVirtualDisplay> FServer;
     std::string FDisplayName;
     Display* FDisplay = nullptr;
 };

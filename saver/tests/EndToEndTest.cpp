@@ -12,6 +12,7 @@
 #include "platform/WaveFile.h"
 #include "saver/Resources.h"
 #include "saver/ScreenSave.h"
+#include "testsupport/VirtualDisplay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,66 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string rest = path ? path : "";
-    for (std::size_t start = 0; start <= rest.size();) {
-        const std::size_t end = std::min(rest.find(':', start), rest.size());
-        if (::access((rest.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// A child process with extra environment; killed when the object goes.
-class TChild {
-public:
-    // Standard error goes to `errorFile`, or nowhere when it is empty.
-    TChild(std::vector<std::string> args, const std::map<std::string, std::string>& env,
-           const std::string& errorFile = {}) {
-        FPid = ::fork();
-        if (FPid == 0) {
-            for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            const int error =
-                errorFile.empty() ? null : ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(error, 2);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~TChild() {
-        if (FPid > 0 && !FExit) {
-            ::kill(FPid, SIGKILL);
-            ::waitpid(FPid, nullptr, 0);
-        }
-    }
-    // The exit code once the process has ended within `limit`, else nothing.
-    std::optional<int> WaitExit(std::chrono::milliseconds limit) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (!FExit) {
-            int status = 0;
-            if (::waitpid(FPid, &status, WNOHANG) == FPid) {
-                FExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            } else if (std::chrono::steady_clock::now() > until) {
-                return std::nullopt;
-            } else {
-                std::this_thread::sleep_for(20ms);
-            }
-        }
-        return FExit;
-    }
-    pid_t Pid() const { return FPid; }
-
-private:
-    pid_t FPid = -1;
-    std::optional<int> FExit;
-};
+using testsupport::OnPath;
+using testsupport::TChild;
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -103,19 +46,10 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(FDir / "config");
         fs::permissions(FDir, fs::perms::owner_all); // it is the programs' runtime folder too
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
         // -noreset keeps the root colour when the last client disconnects.
-        FServer.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                                 "640x480x24", "-noreset", "-nolisten", "tcp"},
-                        std::map<std::string, std::string>{});
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        FDisplayName = ":" + number;
+        FServer.emplace("640x480x24", std::vector<std::string>{"-noreset"});
+        FDisplayName = FServer->Name();
+        ASSERT_FALSE(FDisplayName.empty()) << "Xvfb did not start";
         FDisplay = XOpenDisplay(FDisplayName.c_str());
         ASSERT_NE(FDisplay, nullptr);
         const Window root = DefaultRootWindow(FDisplay);
@@ -264,7 +198,7 @@ protected:
     }
 
     fs::path FDir;
-    std::optional<TChild> FServer;
+    std::optional<testsupport::TVirtualDisplay> FServer;
     std::string FDisplayName;
     Display* FDisplay = nullptr;
 };

@@ -12,6 +12,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
+#include "testsupport/VirtualDisplay.h"
+
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -27,52 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A child process with extra environment; killed when the object goes.
-class TChild {
-public:
-    TChild(std::vector<std::string> args, const std::map<std::string, std::string>& env) {
-        FPid = ::fork();
-        if (FPid == 0) {
-            for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~TChild() {
-        if (FPid > 0 && !FExit) {
-            ::kill(FPid, SIGKILL);
-            ::waitpid(FPid, nullptr, 0);
-        }
-    }
-    std::optional<int> WaitExit(std::chrono::milliseconds limit) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (!FExit) {
-            int status = 0;
-            if (::waitpid(FPid, &status, WNOHANG) == FPid)
-                FExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            else if (std::chrono::steady_clock::now() > until)
-                return std::nullopt;
-            else
-                std::this_thread::sleep_for(20ms);
-        }
-        return FExit;
-    }
-
-private:
-    pid_t FPid = -1;
-    std::optional<int> FExit;
-};
-
-bool OnPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testsupport::OnPath;
+using testsupport::TChild;
 
 class WindowEndToEnd : public testing::Test {
 protected:
@@ -88,18 +46,9 @@ protected:
         // One message only, so that the test knows what the logos say.
         std::ofstream(FDir / "app" / "zephrix.txt")
             << "[Header]\nFormat=Q&A\nDescription=Test\n\n[Data]\nQ: Is it late?\nA: Not yet.\n";
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        FServer.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                                 "1024x768x24", "-nolisten", "tcp"},
-                        std::map<std::string, std::string>{});
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        FDisplayName = ":" + number;
+        FServer.emplace("1024x768x24");
+        FDisplayName = FServer->Name();
+        ASSERT_FALSE(FDisplayName.empty()) << "Xvfb did not start";
         FDisplay = XOpenDisplay(FDisplayName.c_str());
         ASSERT_NE(FDisplay, nullptr);
     }
@@ -188,7 +137,7 @@ protected:
     }
 
     fs::path FDir;
-    std::optional<TChild> FServer;
+    std::optional<testsupport::TVirtualDisplay> FServer;
     std::string FDisplayName;
     Display* FDisplay = nullptr;
 };

@@ -618,16 +618,21 @@ TEST_F(HackEndToEnd, TheScreenSaverDaemonRunsItAsItsHack) {
     if (!OnPath("xscreensaver") || !OnPath("xscreensaver-command"))
         GTEST_SKIP() << "xscreensaver is not installed";
     std::vector<std::string> asUser;
+    fs::path program = FROLICADE_PATH;
     if (::geteuid() == 0) {
         if (!OnPath("setpriv")) GTEST_SKIP() << "setpriv is needed to run the daemon as another user";
         asUser = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        if (::access(FROLICADE_PATH, R_OK | X_OK) != 0) GTEST_SKIP();
+        // The build tree may sit in a folder that user cannot enter; the test's own folder it can.
+        program = FDir / "frolicade";
+        fs::copy_file(FROLICADE_PATH, program);
+        fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
     }
     const fs::path home = FDir / "home";
     fs::create_directories(home / ".config");
     std::ofstream(home / ".xscreensaver")
         << "mode: one\nselected: 0\nsplash: False\nlock: False\nfade: False\nunfade: False\n"
-        << "programs: \"Frolicade\" " << FROLICADE_PATH
+        << "programs: \"Frolicade\" " << program.string()
         << " --root --no-audio --background solid --color #FF0000\n";
     if (!asUser.empty()) {
         fs::permissions(FDir, fs::perms::owner_all | fs::perms::others_exec);

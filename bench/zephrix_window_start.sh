@@ -9,7 +9,8 @@ build=$PWD/build/release
 work=$(mktemp -d)
 trap 'kill "${x_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/app" "$work/windows"
-cp "$build"/zephrix/zephrix "$build"/zephrix/zephrix.txt "$build"/zephrix/zephrix.html "$work/app/"
+cp "$build"/zephrix/zephrix "$build"/zephrix/zephrix_window.so "$build"/zephrix/zephrix.txt "$build"/zephrix/zephrix.html \
+    "$work/app/"
 
 # -br: a black root, so that the helper sees when the window has been painted.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -br -noreset -nolisten tcp 2>/dev/null 3>"$work/display" &

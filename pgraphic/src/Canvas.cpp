@@ -43,8 +43,11 @@ int TPGCanvas::DrawText(std::string_view Text, platform::TTextRect& Rect, unsign
     auto inside = [width, height](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
 
     if (BrushStyle == bsSolid) {
-        // An opaque brush fills the lines' boxes before the glyphs are drawn.
-        const auto lines = platform::LayoutText(face, Text, Rect.Right - Rect.Left, Flags);
+        // An opaque brush fills the boxes of the lines that start inside the rectangle before the
+        // glyphs are drawn.
+        const int rows = std::max(0, Rect.Bottom - Rect.Top);
+        const std::size_t shown = face.LineHeight() > 0 ? std::size_t(rows / face.LineHeight()) : 0;
+        const auto lines = platform::LayoutText(face, Text, Rect.Right - Rect.Left, Flags, shown);
         for (std::size_t n = 0; n < lines.size(); ++n) {
             const int left = platform::LineLeft(Rect, lines[n], Flags);
             const int top = Rect.Top + int(n) * face.LineHeight();

@@ -107,6 +107,7 @@ public:
         FSlant = italic && !fileItalic;
         FBold = fileBold || FEmbolden;
         FItalic = fileItalic || FSlant;
+        FHasKerning = FT_HAS_KERNING(face);
         // Windows takes ascent and descent from the OS/2 table's Windows metrics, or from the
         // horizontal header when those are zero, and rounds each on its own.
         FT_Long ascent = face->ascender, descent = -face->descender;
@@ -130,29 +131,32 @@ public:
     bool Bold() const override { return FBold; }
     bool Italic() const override { return FItalic; }
 
+    // Layout asks for every character of a text: the first 256 code points are answered from
+    // tables without the lock, and only what is not there yet takes the slow way.
     int Advance(char32_t c) override {
-        if (c >= kFastRange) return Load(c).Advance;
-        // Layout asks for every character of a text: the common ones are answered without the lock.
-        int advance = FFastAdvance[c].load(std::memory_order_relaxed);
-        if (advance == kUnknown) {
-            advance = Load(c).Advance;
-            FFastAdvance[c].store(advance, std::memory_order_relaxed);
+        if (c < kFastRange) {
+            const int advance = FFastAdvance[c].load(std::memory_order_relaxed);
+            if (advance != kUnknown) return advance;
         }
-        return advance;
+        return SlowAdvance(c);
     }
 
     int Kerning(char32_t left, char32_t right) override {
-        if (!FT_HAS_KERNING(FFace)) return 0;
+        if (!FHasKerning) return 0;
         if (left < kFastRange && right < kFastRange) {
-            std::atomic<int>& slot = FFastKerning[left * kFastRange + right];
-            int kerning = slot.load(std::memory_order_relaxed);
-            if (kerning == kUnknown) {
-                kerning = LookUpKerning(left, right);
-                slot.store(kerning, std::memory_order_relaxed);
-            }
-            return kerning;
+            const int kerning = FFastKerning[left * kFastRange + right].load(std::memory_order_relaxed);
+            if (kerning != kUnknown) return kerning;
         }
-        return LookUpKerning(left, right);
+        return SlowKerning(left, right);
+    }
+
+    int Width(std::u32string_view text) override {
+        int width = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            width += Advance(text[i]);
+            if (i + 1 < text.size()) width += Kerning(text[i], text[i + 1]);
+        }
+        return width;
     }
 
     const TGlyphImage& Glyph(char32_t c) override { return Load(c).Image; }
@@ -160,6 +164,19 @@ public:
 private:
     static constexpr char32_t kFastRange = 256;
     static constexpr int kUnknown = INT_MIN;
+
+    [[gnu::noinline]] int SlowAdvance(char32_t c) {
+        const int advance = Load(c).Advance;
+        if (c < kFastRange) FFastAdvance[c].store(advance, std::memory_order_relaxed);
+        return advance;
+    }
+
+    [[gnu::noinline]] int SlowKerning(char32_t left, char32_t right) {
+        const int kerning = LookUpKerning(left, right);
+        if (left < kFastRange && right < kFastRange)
+            FFastKerning[left * kFastRange + right].store(kerning, std::memory_order_relaxed);
+        return kerning;
+    }
 
     int LookUpKerning(char32_t left, char32_t right) {
         std::lock_guard lock(FontLock());
@@ -215,7 +232,7 @@ private:
     TFacePtr FFace;
     std::string FFamily;
     std::string FStyle;
-    bool FBold = false, FItalic = false, FEmbolden = false, FSlant = false;
+    bool FBold = false, FItalic = false, FEmbolden = false, FSlant = false, FHasKerning = false;
     int FAscent = 0, FDescent = 0;
     std::unordered_map<char32_t, TCachedGlyph> FGlyphs;
     std::unordered_map<std::uint64_t, int> FKerning;

@@ -120,8 +120,8 @@ bool ParseProfileInteger(std::string_view text, std::int32_t& value) {
 
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Key,
                                  std::string_view Default) const {
-    const auto file = ReadLines(FFileName);
-    const auto& lines = file->Lines();
+    FRead = ReadLines(FFileName);
+    const auto& lines = FRead->Lines();
     const TLocation at = Locate(lines, Section, Key);
     std::string_view value = Default;
     std::string_view k;

@@ -1,4 +1,4 @@
-// Text files read once: the decoded text and its lines, with the file read last kept for reuse.
+// Text files read once: the decoded text and its lines, the file read last shared while in use.
 #include "platform/TextFile.h"
 
 #include "platform/Stream.h"
@@ -35,7 +35,7 @@ struct TLastFile {
     std::mutex Lock;
     std::string Name;
     TFileStamp Stamp;
-    std::shared_ptr<const TTextFile> File;
+    std::weak_ptr<const TTextFile> File; // held by its readers only
 };
 
 TLastFile& LastFile() {
@@ -56,7 +56,7 @@ std::shared_ptr<const TTextFile> TTextFile::Load(const std::string& fileName) {
     struct stat st {};
     if (::stat(fileName.c_str(), &st) == 0) {
         std::lock_guard lock(last.Lock);
-        if (last.File && last.Name == fileName && last.Stamp == StampOf(st)) return last.File;
+        if (auto file = last.File.lock(); file && last.Name == fileName && last.Stamp == StampOf(st)) return file;
     }
 
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);

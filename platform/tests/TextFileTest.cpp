@@ -36,6 +36,9 @@ TEST(TextFile, IsReadAgainOnlyWhenTheFileChanged) {
         TTempFolder::Write(name, text);
         EXPECT_EQ(TTextFile::Load(name)->Text(), text);
     }
+    // Nothing keeps a text that no one holds any more: a large file is not kept in memory for later.
+    std::weak_ptr<const TTextFile> last = TTextFile::Load(name);
+    EXPECT_TRUE(last.expired());
     EXPECT_THROW(TTextFile::Load(dir.File("missing.txt")), EFOpenError);
     EXPECT_THROW(TTextFile::Load(dir.Path()), EFOpenError);
 }

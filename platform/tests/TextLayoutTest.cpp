@@ -169,5 +169,64 @@ TEST_F(TextLayout, MeasuringWidensTheRectangleToTheWidestLineOnly) {
     EXPECT_EQ(wide.Right, 610);
 }
 
+TEST_F(TextLayout, MalformedUtf8BytesStandForReplacementCharactersOneByOne) {
+    using L = std::vector<std::u32string>;
+    const std::pair<std::string, L> cases[] = {
+        {"caf\xC3\xA9", L{U"caf\u00E9"}},                 // well formed
+        {"caf\xE9 ok", L{U"caf\uFFFD ok"}},               // a Windows-1252 byte
+        {"\xE2\x82", L{U"\uFFFD\uFFFD"}},                 // cut short at the end
+        {"\xE2\n\x82x", L{U"\uFFFD", U"\uFFFDx"}},        // cut short by a line break
+        {"\xF0\x9F\x98\x80!", L{U"\U0001F600!"}},          // four bytes
+        {"\xFF\xC0", L{U"\uFFFD\uFFFD"}},
+    };
+    for (const auto& [text, lines] : cases) EXPECT_EQ(Lines(text), lines) << text;
+}
+
+TEST_F(TextLayout, ALongTextIsMeasuredOnlyAsFarAsTheLimitButDrawnAtItsFullHeight) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "several words of a long message ";
+    TTextRect all{20, 0, 620, 400};
+    const int height = DrawText(Face(), text, all, kLogoFlags | DT_CALCRECT, {});
+    ASSERT_GT(height, 100 * 27);
+    EXPECT_EQ(TextHeight(Face(), text, 600, kLogoFlags, INT_MAX), height);
+    // Past the limit the answer is only "taller": the next line's worth.
+    const int limited = TextHeight(Face(), text, 600, kLogoFlags, 360);
+    EXPECT_GT(limited, 360);
+    EXPECT_LE(limited, 360 + 27);
+    // Drawing into a small box still answers the whole height, and plots inside the box only.
+    TTextRect box{20, 0, 620, 60};
+    std::size_t plotted = 0;
+    EXPECT_EQ(DrawText(Face(), text, box, kLogoFlags,
+                       [&](int x, int y, std::uint8_t) {
+                           EXPECT_TRUE(x >= 20 && x < 620 && y >= 0 && y < 60);
+                           ++plotted;
+                       }),
+              height);
+    EXPECT_GT(plotted, 0u);
+}
+
+TEST_F(TextLayout, AWordFarWiderThanTheBoxDrawsExactlyItsPartInside) {
+    const std::string word(20000, 'W');
+    const int width = WidthOf(word);
+    // Centred in the box, the word starts far left of it; drawn left-aligned from that start in a
+    // box that holds it whole, it shows every pixel the clipped drawing must show.
+    const TTextRect box{100, 0, 400, 40};
+    const int start = 100 + (300 - width) / 2;
+    std::vector<TPoint> whole;
+    TTextRect wide{start, 0, start + width + 100, 40};
+    DrawText(Face(), word, wide, DT_WORDBREAK, [&](int x, int y, std::uint8_t) {
+        if (x >= 100 && x < 400) whole.push_back({x, y});
+    });
+    const std::vector<TPoint> clipped = Draw(word, box);
+    ASSERT_FALSE(clipped.empty());
+    const auto key = [](TPoint p) { return std::pair(p.y, p.x); };
+    std::vector<std::pair<int, int>> a, b;
+    for (TPoint p : whole) a.push_back(key(p));
+    for (TPoint p : clipped) b.push_back(key(p));
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b);
+}
+
 } // namespace
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -49,6 +50,8 @@ public:
     // Advance of a character in whole pixels, and the kerning between two characters.
     virtual int Advance(char32_t c) = 0;
     virtual int Kerning(char32_t left, char32_t right) = 0;
+    // The width of a run of characters: their advances and the kerning between neighbours.
+    virtual int Width(std::u32string_view text) = 0;
     virtual const TGlyphImage& Glyph(char32_t c) = 0;
 };
 

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class TTextFile;
 
 class EIniFileException : public std::runtime_error {
 public:
@@ -46,6 +49,9 @@ public:
 
 private:
     std::string FFileName;
+    // The text read last: while this object lives, a run of lookups reads the file once (each
+    // lookup still checks that the file on disk is unchanged).
+    mutable std::shared_ptr<const TTextFile> FRead;
 };
 
 // Reads Text as a profile integer: decimal, or hexadecimal after "0x", "0X" or "$".

@@ -180,7 +180,7 @@ void TfmZephrix::LayoutLogo(TLogoOptions Options) {
     if (Loading) return;
     pg::TPixelGraphic& image = *Options.Image;
     const TFittedTexts fit =
-        FitTexts(Options, [&](const TFontOptions& font, const std::string& text, int limit) {
+        FitTexts(Options, [&](const TFontOptions& font, std::string_view text, int limit) {
             return MeasureText(image, font, text, limit);
         });
     Options.Font1.Size = fit.Size1;

@@ -18,7 +18,7 @@ void SetFont(pg::TPGCanvas& canvas, const TFontOptions& font) {
 
 } // namespace
 
-int TfmZephrix::MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, const std::string& Text,
+int TfmZephrix::MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, std::string_view Text,
                             int Limit) const {
     pg::TPGCanvas& canvas = Image.Canvas();
     SetFont(canvas, Font);
@@ -26,7 +26,7 @@ int TfmZephrix::MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, 
 }
 
 void TfmZephrix::DrawLogoText(pg::TPixelGraphic& Image, const TFontOptions& Font, TColor ShadowColor, int Top,
-                              int Effect, const std::string& Text) const {
+                              int Effect, std::string_view Text) const {
     pg::TPGCanvas& canvas = Image.Canvas();
     SetFont(canvas, Font);
     auto draw = [&](pg::TRGB color, int dx, int dy) {

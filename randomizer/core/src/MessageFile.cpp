@@ -62,6 +62,16 @@ bool StartsWith(std::string_view line, std::string_view prefix) {
     return line.starts_with(prefix);
 }
 
+// The file's text, held while its description, format and data are looked up so that it is read
+// once; a file that cannot be read is left to each lookup's own handling.
+std::shared_ptr<const platform::TTextFile> HoldText(const std::string& fileName) {
+    try {
+        return platform::TTextFile::Load(fileName);
+    } catch (const platform::EStreamError&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::string TfmZephrix::ReadDescription(const std::string& FileName) const {
@@ -125,18 +135,23 @@ void TfmZephrix::PickMessage() {
     FServices.Random->Reseed();
     FirstDefault = edFirst.Text();
     LastDefault = edLast.Text();
-    FirstText = FirstDefault;
-    LastText = LastDefault;
+    // Fresh strings: the room of a long message picked before is given back, not kept.
+    std::string(FirstDefault).swap(FirstText);
+    std::string(LastDefault).swap(LastText);
     if (!platform::FileExists(TextFile)) return;
-    HeaderDescription = ReadDescription(TextFile);
     std::vector<std::string> lines;
-    ReadMessage(TextFile, lines, true);
+    {
+        const auto held = HoldText(TextFile);
+        HeaderDescription = ReadDescription(TextFile);
+        ReadMessage(TextFile, lines, true);
+    }
+    // The file is let go before the message is copied on: a long message is held twice at most.
     if (lines.size() == 1) {
         if (!HeaderDescription.empty()) FirstText = HeaderDescription;
-        LastText = lines[0];
+        LastText = std::move(lines[0]);
     } else if (lines.size() >= 2) {
-        FirstText = lines[0];
-        LastText = lines[1];
+        FirstText = std::move(lines[0]);
+        LastText = std::move(lines[1]);
         for (std::size_t i = 2; i < lines.size(); ++i) LastText += kCrLf + lines[i];
     }
     Edit1.SetText(FirstText);

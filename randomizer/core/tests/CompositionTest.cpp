@@ -89,7 +89,7 @@ TEST(FitTexts, ShrinksBothTextsTogetherUntilTheyFit) {
     o.Count = 2;
     o.Font1.Size = 20;
     o.Font2.Size = 14;
-    const auto twelvePerPoint = [](const TFontOptions& f, const std::string&, int) { return 12 * f.Size; };
+    const auto twelvePerPoint = [](const TFontOptions& f, std::string_view, int) { return 12 * f.Size; };
     const TFittedTexts fit = FitTexts(o, twelvePerPoint);
     EXPECT_EQ(fit.Size1, 17);
     EXPECT_EQ(fit.Size2, 11);
@@ -97,7 +97,7 @@ TEST(FitTexts, ShrinksBothTextsTogetherUntilTheyFit) {
 }
 
 TEST(FitTexts, PlacesOneTextAndStopsAtOnePoint) {
-    const auto hundred = [](const TFontOptions&, const std::string&, int) { return 100; };
+    const auto hundred = [](const TFontOptions&, std::string_view, int) { return 100; };
     const std::pair<int, int> positions[] = {{0, 20}, {1, 150}, {2, 280}, {-1, 150}};
     for (auto [position, top] : positions) {
         TLogoOptions o;
@@ -111,7 +111,7 @@ TEST(FitTexts, PlacesOneTextAndStopsAtOnePoint) {
     huge.Font2.Size = 25;
     huge.Count = 2;
     const TFittedTexts fit =
-        FitTexts(huge, [](const TFontOptions&, const std::string&, int) { return 1000; });
+        FitTexts(huge, [](const TFontOptions&, std::string_view, int) { return 1000; });
     EXPECT_EQ(fit.Size1, 6);
     EXPECT_EQ(fit.Size2, 1);
 }
@@ -122,7 +122,7 @@ TEST(FitTexts, AsksForAFullHeightOnlyAtTheSizeItKeeps) {
         o.Count = count;
         o.Font1.Size = o.Font2.Size = 4;
         std::vector<std::pair<int, int>> asked; // size and limit of each measure
-        FitTexts(o, [&](const TFontOptions& f, const std::string&, int limit) {
+        FitTexts(o, [&](const TFontOptions& f, std::string_view, int limit) {
             asked.emplace_back(f.Size, limit);
             return 5000; // never fits
         });

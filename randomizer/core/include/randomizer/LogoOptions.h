@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace pg {
 class TPixelGraphic;
@@ -32,8 +33,9 @@ struct TLogoOptions {
     pg::TPixelGraphic* Image = nullptr;
     TFontOptions Font1;
     TFontOptions Font2;
-    std::string Text1;
-    std::string Text2;
+    // The texts stay the form's: a composition only reads them, and a message may be megabytes.
+    std::string_view Text1;
+    std::string_view Text2;
     TColor Shadow1 = 0;
     TColor Shadow2 = 0;
     int Position = 0; // one text: 0 top, 1 centre, 2 bottom
@@ -53,7 +55,7 @@ struct TFittedTexts {
 
 // The height of a text in a font. Once the text is known to be taller than `limit`, the measure
 // may stop and return any height above it.
-using TMeasureText = std::function<int(const TFontOptions& font, const std::string& text, int limit)>;
+using TMeasureText = std::function<int(const TFontOptions& font, std::string_view text, int limit)>;
 
 // Lowers the font sizes one point at a time (both together for two texts) until the measured
 // heights fit, but not below 1 point, and places the first text.

@@ -103,10 +103,10 @@ public:
     TLogoOptions GetLogoOptions(int Logo) const;
     void DrawBackground(const TBackOptions& Options);
     // The text's height; a height above Limit once it is known to be taller (see TMeasureText).
-    int MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, const std::string& Text,
+    int MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, std::string_view Text,
                     int Limit = INT_MAX) const;
     void DrawLogoText(pg::TPixelGraphic& Image, const TFontOptions& Font, TColor ShadowColor, int Top,
-                      int Effect, const std::string& Text) const;
+                      int Effect, std::string_view Text) const;
     void LayoutLogo(TLogoOptions Options);
     // A lighter (Percent > 0) or darker shade of Color.
     static pg::TRGB ShadeColor(TColor Color, int Percent);

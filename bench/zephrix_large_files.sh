@@ -4,7 +4,7 @@
 # the file's size for each; the goal is under 1 s and under 3 times the size. Needs the release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=$PWD/build/release/zephrix
+program=${ZEPHRIX_DIR:-$PWD/build/release/zephrix}
 [ -x "$program/zephrix" ] || { echo "build the release preset first" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -3,8 +3,8 @@ add_library(zx_options INTERFACE)
 target_compile_options(zx_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # GCC 12 reports impossible overlaps and overflows in inlined standard-library code at -O2
-    # and above (string concatenation, vector copies); later versions no longer do.
-    target_compile_options(zx_options INTERFACE -Wno-restrict -Wno-stringop-overflow)
+    # and above (string concatenation, vector copies and inserts); later versions no longer do.
+    target_compile_options(zx_options INTERFACE -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 if(ZX_WARNINGS_AS_ERRORS)
     target_compile_options(zx_options INTERFACE -Werror)

@@ -1,4 +1,4 @@
-// Text files read once: the decoded text and its lines, the file read last shared while in use.
+// Text files read once: the decoded text and its lines, shared while anyone holds them.
 #include "platform/TextFile.h"
 
 #include "platform/Stream.h"
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -31,16 +32,29 @@ TFileStamp StampOf(const struct stat& st) {
     return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
-struct TLastFile {
+// The files read so far that someone still holds; a file no one holds is gone.
+struct TReadFiles {
+    struct TEntry {
+        std::string Name;
+        TFileStamp Stamp;
+        std::weak_ptr<const TTextFile> File;
+    };
     std::mutex Lock;
-    std::string Name;
-    TFileStamp Stamp;
-    std::weak_ptr<const TTextFile> File; // held by its readers only
+    std::vector<TEntry> Entries;
+
+    // The held text of this version of the file, if any; forgets the files no one holds.
+    std::shared_ptr<const TTextFile> Find(const std::string& name, const TFileStamp& stamp) {
+        std::erase_if(Entries, [](const TEntry& e) { return e.File.expired(); });
+        for (const TEntry& e : Entries)
+            if (e.Name == name && e.Stamp == stamp)
+                if (auto file = e.File.lock()) return file;
+        return nullptr;
+    }
 };
 
-TLastFile& LastFile() {
-    static TLastFile last;
-    return last;
+TReadFiles& ReadFiles() {
+    static TReadFiles files;
+    return files;
 }
 
 [[noreturn]] void CannotOpen(const std::string& fileName, int error) {
@@ -52,11 +66,11 @@ TLastFile& LastFile() {
 TTextFile::TTextFile(std::string text) : FText(std::move(text)), FLines(SplitLineViews(FText)) {}
 
 std::shared_ptr<const TTextFile> TTextFile::Load(const std::string& fileName) {
-    TLastFile& last = LastFile();
+    TReadFiles& read = ReadFiles();
     struct stat st {};
     if (::stat(fileName.c_str(), &st) == 0) {
-        std::lock_guard lock(last.Lock);
-        if (auto file = last.File.lock(); file && last.Name == fileName && last.Stamp == StampOf(st)) return file;
+        std::lock_guard lock(read.Lock);
+        if (auto file = read.Find(fileName, StampOf(st))) return file;
     }
 
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -87,11 +101,9 @@ std::shared_ptr<const TTextFile> TTextFile::Load(const std::string& fileName) {
     // therefore read again next time.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    std::lock_guard lock(last.Lock);
     if (now.tv_sec - st.st_mtim.tv_sec < 2) return file;
-    last.Name = fileName;
-    last.Stamp = StampOf(st);
-    last.File = file;
+    std::lock_guard lock(read.Lock);
+    read.Entries.push_back({fileName, StampOf(st), file});
     return file;
 }
 

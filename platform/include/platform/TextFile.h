@@ -11,12 +11,11 @@ namespace platform {
 
 class TTextFile {
 public:
-    // The file's text (see DecodeText) and lines (see SplitLines). While anyone still holds the
-    // file read last, it is given out again as long as its size, time and identity on disk are
-    // unchanged, so that the many lookups in one large file read it once as long as the reader
-    // holds it; a file changed in the last two seconds is read every time. Nothing holds a file
-    // for later: a large text is let go as soon as it is no longer used. Raises EFOpenError when
-    // the file cannot be read.
+    // The file's text (see DecodeText) and lines (see SplitLines). A text that anyone still holds
+    // is given out again while the file's size, time and identity on disk are unchanged, so that
+    // the many lookups in one large file read it once; a file changed in the last two seconds is
+    // read every time. Nothing holds a text for later: a large file is let go as soon as no one
+    // uses it. Raises EFOpenError when the file cannot be read.
     static std::shared_ptr<const TTextFile> Load(const std::string& fileName);
 
     const std::string& Text() const { return FText; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # "zephrix /AUTO" with large users' files: a 16 MB question-and-answer message file, a 15 MB
 # settings file and a 7.9 MB message of one line. Prints the run time and the peak memory against
-# the file's size for each; the goal is under 1 s and under 3 times the size. Needs the release build.
+# the file's size for each, in all and above what the same run takes with the sample message file;
+# the goal is under 1 s and under 3 times the size. Needs the release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${ZEPHRIX_DIR:-$PWD/build/release/zephrix}
@@ -33,20 +34,30 @@ PY
 # Files are read as users' files are: written well before the program runs.
 touch -d '1 minute ago' "$work"/*.txt "$work"/*.ini
 
-measure() { # name settings-file measured-file
-    cp -p "$2" "$work/app/zephrix.INI"
-    local best=999 cpu=999 rss=0
+run() { # settings-file; sets best, cpu (seconds) and rss (KiB) over three runs
+    cp -p "$1" "$work/app/zephrix.INI"
+    best=999 cpu=999 rss=0
     for _ in 1 2 3; do
         read -r seconds user system kb < <(/usr/bin/time -f '%e %U %S %M' env WINDIR="$work/windows" "$work/app/zephrix" /AUTO 2>&1 >/dev/null | tail -n 1)
         best=$(python3 -c "print(min($best, $seconds))")
         cpu=$(python3 -c "print(min($cpu, $user + $system))")
         rss=$kb
     done
+}
+
+measure() { # name settings-file measured-file
+    run "$2"
     local size
     size=$(stat -c %s "$3")
     # On a busy machine the processor time says more than the wall time.
-    python3 -c "print(f'$1: best of 3 {$best:.2f} s ({$cpu:.2f} s of processor time), peak memory {$rss / 1024:.1f} MiB = {$rss * 1024 / $size:.2f} x the file')"
+    python3 -c "print(f'$1: best of 3 {$best:.2f} s ({$cpu:.2f} s of processor time), peak memory {$rss / 1024:.1f} MiB = {$rss * 1024 / $size:.2f} x the file, {($rss - $base) * 1024 / $size:.2f} x above the program\'s own')"
 }
+
+printf '[General]\nTextFile=%s\n' "$work/app/zephrix.txt" > "$work/sample.ini"
+touch -d '1 minute ago' "$work/sample.ini"
+run "$work/sample.ini"
+base=$rss
+python3 -c "print(f'sample message file: peak memory {$base / 1024:.1f} MiB (the program\'s own)')"
 
 printf '[General]\nTextFile=%s\n' "$work/qa.txt" > "$work/qa.ini"
 printf '[General]\nTextFile=%s\n' "$work/line.txt" > "$work/line.ini"

@@ -1,6 +1,7 @@
 // TByteReader: the one way the format readers take bytes from an untrusted stream.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,15 @@ public:
         if (FNext == FEnd) Refill();
         return FBuffer[FNext++];
     }
+    // The bytes waiting in the buffer, never none: an empty buffer is refilled first. A decoder
+    // that takes several at once says how many with Consume.
+    std::span<const std::uint8_t> Buffered() {
+        if (FNext == FEnd) Refill();
+        return std::span<const std::uint8_t>(FBuffer).subspan(FNext, FEnd - FNext);
+    }
+    // Drops `count` of the bytes Buffered() showed.
+    void Consume(std::size_t count) { FNext += std::min(count, FEnd - FNext); }
+
     std::uint16_t LE16();
     std::uint32_t LE32();
     std::uint16_t BE16();

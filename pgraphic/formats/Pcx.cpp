@@ -123,15 +123,31 @@ void CheckRasterSize(std::int64_t width, std::int64_t height, TPixelFormat forma
 void DecodeLine(TByteReader& reader, std::span<std::uint8_t> line) {
     const std::size_t length = line.size();
     std::size_t p = 0;
+    auto run = [&](std::uint8_t countByte, std::uint8_t value) {
+        const std::size_t count = countByte & 0x3F;
+        std::fill_n(line.begin() + std::ptrdiff_t(p), std::min(count, length - p), value);
+        p += count; // a run past the line's end is cut there
+    };
     while (p < length) {
-        const std::uint8_t b = reader.Byte();
-        if (b >= 0xC0) {
-            const std::size_t count = b & 0x3F;
-            const std::uint8_t value = reader.Byte();
-            std::memset(line.data() + p, value, std::min(count, length - p));
-            p += count;
-        } else {
-            line[p++] = b;
+        // Decoded straight from the buffered bytes; only a run split by a refill takes two reads.
+        const std::span<const std::uint8_t> in = reader.Buffered();
+        std::size_t i = 0;
+        while (p < length && i < in.size()) {
+            const std::uint8_t b = in[i];
+            if (b < 0xC0) {
+                line[p++] = b;
+                ++i;
+            } else if (i + 1 < in.size()) {
+                run(b, in[i + 1]);
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        reader.Consume(i);
+        if (p < length && i + 1 == in.size()) {
+            const std::uint8_t countByte = reader.Byte();
+            run(countByte, reader.Byte());
         }
     }
 }

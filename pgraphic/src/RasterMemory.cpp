@@ -12,7 +12,7 @@ namespace pg {
 namespace {
 
 // Below this size the system allocator is fast enough on its own.
-constexpr std::size_t kReuseThreshold = std::size_t(1) << 20;
+constexpr std::size_t kReuseThreshold = std::size_t(256) << 10;
 // A freed raster above this size goes back to the system: keeping it would hold that much memory
 // for an image that may never come.
 constexpr std::size_t kLargestSpare = std::size_t(128) << 20;

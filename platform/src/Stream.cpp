@@ -34,10 +34,18 @@ void TStream::WriteBuffer(const void* buffer, std::size_t count) {
 
 // --- TFileStream -----------------------------------------------------------------------------
 
+namespace {
+
+// Large enough that reading a file byte by byte costs little more than reading it whole.
+constexpr std::size_t kReadAhead = std::size_t(64) << 10;
+
+} // namespace
+
 TFileStream::TFileStream(const std::string& fileName, TMode mode) : FFileName(fileName) {
     if (mode == TMode::OpenRead) {
         FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
         if (FHandle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+        FAhead.resize(kReadAhead);
     } else {
         FHandle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (FHandle < 0)
@@ -56,13 +64,34 @@ void TFileStream::Close() {
     FHandle = -1;
 }
 
-std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+std::size_t TFileStream::ReadFile(void* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::read(FHandle, static_cast<char*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += std::size_t(n);
+    }
+    FFilePosition += std::int64_t(done);
+    return done;
+}
+
+std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+    if (FAhead.empty()) return ReadFile(buffer, count);
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        if (FAheadNext == FAheadEnd) {
+            // A large read goes straight to the file; a small one refills the read-ahead.
+            if (count - done >= FAhead.size()) return done + ReadFile(out + done, count - done);
+            FAheadNext = 0;
+            FAheadEnd = ReadFile(FAhead.data(), FAhead.size());
+            if (FAheadEnd == 0) break;
+        }
+        const std::size_t n = std::min(count - done, FAheadEnd - FAheadNext);
+        std::memcpy(out + done, FAhead.data() + FAheadNext, n);
+        FAheadNext += n;
+        done += n;
     }
     return done;
 }
@@ -79,11 +108,39 @@ std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-    const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
-                       : origin == TSeekOrigin::soCurrent ? SEEK_CUR
-                                                          : SEEK_END;
-    const off_t result = ::lseek(FHandle, off_t(offset), whence);
-    if (result < 0) throw EStreamError("Seek failed in \"" + FFileName + "\". " + std::strerror(errno));
+    const auto failed = [this] {
+        throw EStreamError("Seek failed in \"" + FFileName + "\". " + std::strerror(errno));
+    };
+    if (FAhead.empty()) {
+        const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
+                           : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                              : SEEK_END;
+        const off_t result = ::lseek(FHandle, off_t(offset), whence);
+        if (result < 0) failed();
+        return result;
+    }
+    // Read ahead: a move within the bytes already read costs no call.
+    const std::int64_t aheadStart = FFilePosition - std::int64_t(FAheadEnd);
+    std::int64_t target = offset;
+    if (origin == TSeekOrigin::soCurrent) {
+        target += aheadStart + std::int64_t(FAheadNext);
+    } else if (origin == TSeekOrigin::soEnd) {
+        struct stat st {};
+        if (::fstat(FHandle, &st) != 0) failed();
+        target += st.st_size;
+    }
+    if (target >= aheadStart && target <= FFilePosition) {
+        FAheadNext = std::size_t(target - aheadStart);
+        return target;
+    }
+    if (target < 0) {
+        errno = EINVAL;
+        failed();
+    }
+    const off_t result = ::lseek(FHandle, off_t(target), SEEK_SET);
+    if (result < 0) failed();
+    FFilePosition = result;
+    FAheadNext = FAheadEnd = 0;
     return result;
 }
 

@@ -74,6 +74,45 @@ TEST(FileStream, CreatesReadsAndReportsMissingFiles) {
     EXPECT_THROW(TFileStream(dir.File("no/such/dir"), TFileStream::TMode::Create), EFCreateError);
 }
 
+TEST(FileStream, ReadingAheadNeverShowsInPositionsOrBytes) {
+    // The same moves on a file and on memory holding the same bytes must give the same results:
+    // small and large reads, across the read-ahead's edges, with seeks from every origin.
+    TempDir dir;
+    const auto name = dir.File("ahead.bin");
+    std::vector<std::uint8_t> bytes(300000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 7 + i / 251);
+    {
+        TFileStream out(name, TFileStream::TMode::Create);
+        out.WriteBuffer(bytes.data(), bytes.size());
+    }
+    TFileStream file(name, TFileStream::TMode::OpenRead);
+    TMemoryStream memory(bytes);
+    struct TStep {
+        char Kind; // r read, b / c / e seek from beginning, current, end
+        std::int64_t Value;
+    };
+    const TStep steps[] = {{'r', 1},     {'r', 1023},  {'r', 70000}, {'c', -5},     {'r', 10},
+                           {'c', 65530}, {'r', 20},    {'b', 10},    {'r', 200000}, {'c', -150000},
+                           {'r', 3},     {'e', -4},    {'r', 10},    {'r', 1},      {'b', 299990},
+                           {'c', 0},     {'r', 65536}, {'b', 0},     {'r', 131072}, {'e', 0}};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(std::string(1, step.Kind) + std::to_string(step.Value));
+        if (step.Kind == 'r') {
+            std::vector<std::uint8_t> a(std::size_t(step.Value)), b(a.size());
+            ASSERT_EQ(file.Read(a.data(), a.size()), memory.Read(b.data(), b.size()));
+            EXPECT_EQ(a, b);
+        } else {
+            const TSeekOrigin origin = step.Kind == 'b'   ? TSeekOrigin::soBeginning
+                                       : step.Kind == 'c' ? TSeekOrigin::soCurrent
+                                                          : TSeekOrigin::soEnd;
+            EXPECT_EQ(file.Seek(step.Value, origin), memory.Seek(step.Value, origin));
+        }
+        EXPECT_EQ(file.Position(), memory.Position());
+        EXPECT_EQ(file.Remaining(), memory.Remaining());
+    }
+    EXPECT_THROW(file.Seek(-1, TSeekOrigin::soBeginning), EStreamError);
+}
+
 TEST(ReplacingFileStream, ReplacesOnlyOnCommitAndKeepsPermissions) {
     TempDir dir;
     const auto name = dir.File("target.txt");

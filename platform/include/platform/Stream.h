@@ -55,7 +55,9 @@ public:
     void WriteBuffer(std::span<const std::uint8_t> bytes) { WriteBuffer(bytes.data(), bytes.size()); }
 };
 
-// A file opened read-only, or created (replacing any file of that name) for writing.
+// A file opened read-only, or created (replacing any file of that name) for writing. A file opened
+// for reading is read ahead in large blocks, so that many small reads cost no more than a few large
+// ones; the position is always that of the next byte the caller gets.
 class TFileStream : public TStream {
 public:
     enum class TMode { OpenRead, Create };
@@ -75,8 +77,16 @@ protected:
     void Close();
 
 private:
+    std::size_t ReadFile(void* buffer, std::size_t count);
+
     std::string FFileName;
     int FHandle = -1;
+    // Where the descriptor stands; the bytes read ahead are FAhead[FAheadNext, FAheadEnd) and end
+    // there. FAhead is empty for a file opened for writing.
+    std::int64_t FFilePosition = 0;
+    std::vector<std::uint8_t> FAhead;
+    std::size_t FAheadNext = 0;
+    std::size_t FAheadEnd = 0;
 };
 
 // Writes a new file under a temporary name in the target's folder; Commit renames it over the target

@@ -25,7 +25,15 @@ void TFrameBuffer::FillRow(int y, std::uint32_t pixel) {
     if (y >= 0 && y < FHeight) std::fill_n(Row(y), FWidth, pixel);
 }
 
-TRect TFrameBuffer::Blit(int x, int y, const TFrameBuffer& source, TRect r, TRasterOp op) {
+namespace {
+
+// The parts of a source rectangle and of its target at (x, y) that lie inside both images.
+struct TClipped {
+    int X = 0, Y = 0;
+    TRect Source;
+};
+
+TClipped Clip(int x, int y, TRect r, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
     // Clip the source rectangle to the source image, moving the target with it.
     if (r.Left < 0) {
         r.Width += r.Left;
@@ -37,9 +45,9 @@ TRect TFrameBuffer::Blit(int x, int y, const TFrameBuffer& source, TRect r, TRas
         y -= r.Top;
         r.Top = 0;
     }
-    r.Width = std::min(r.Width, source.Width() - r.Left);
-    r.Height = std::min(r.Height, source.Height() - r.Top);
-    // Then to this image.
+    r.Width = std::min(r.Width, sourceWidth - r.Left);
+    r.Height = std::min(r.Height, sourceHeight - r.Top);
+    // Then to the target image.
     if (x < 0) {
         r.Width += x;
         r.Left -= x;
@@ -50,8 +58,34 @@ TRect TFrameBuffer::Blit(int x, int y, const TFrameBuffer& source, TRect r, TRas
         r.Top -= y;
         y = 0;
     }
-    r.Width = std::min(r.Width, FWidth - x);
-    r.Height = std::min(r.Height, FHeight - y);
+    r.Width = std::min(r.Width, targetWidth - x);
+    r.Height = std::min(r.Height, targetHeight - y);
+    return {x, y, r};
+}
+
+} // namespace
+
+TRect TFrameBuffer::DrawMasked(int x, int y, const TFrameBuffer& sprite, const TFrameBuffer& mask, TRect r) {
+    if (sprite.Width() != mask.Width() || sprite.Height() != mask.Height()) {
+        Blit(x, y, mask, r, TRasterOp::SrcAnd);
+        return Blit(x, y, sprite, r, TRasterOp::SrcPaint);
+    }
+    const TClipped c = Clip(x, y, r, sprite.Width(), sprite.Height(), FWidth, FHeight);
+    if (c.Source.IsEmpty()) return {};
+    for (int row = 0; row < c.Source.Height; ++row) {
+        std::uint32_t* to = Row(c.Y + row) + c.X;
+        const std::uint32_t* from = sprite.Row(c.Source.Top + row) + c.Source.Left;
+        const std::uint32_t* keep = mask.Row(c.Source.Top + row) + c.Source.Left;
+        for (int i = 0; i < c.Source.Width; ++i) to[i] = (to[i] & keep[i]) | from[i];
+    }
+    return {c.X, c.Y, c.Source.Width, c.Source.Height};
+}
+
+TRect TFrameBuffer::Blit(int x, int y, const TFrameBuffer& source, TRect sourceRect, TRasterOp op) {
+    const TClipped c = Clip(x, y, sourceRect, source.Width(), source.Height(), FWidth, FHeight);
+    const TRect r = c.Source;
+    x = c.X;
+    y = c.Y;
     if (r.IsEmpty()) return {};
 
     for (int row = 0; row < r.Height; ++row) {

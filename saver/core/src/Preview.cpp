@@ -22,8 +22,7 @@ void TfrmPreview::Timer1(bool hostVisible) {
 void TfrmPreview::Timer2() {
     FImage.Fill(ColorToPixel(DesktopColor));
     const TRect frame{(FPreviewFrame - 1) * FFrameWidth, 0, FFrameWidth, FFrameHeight};
-    FImage.Blit(SpriteLeft, SpriteTop, FSheet.Mask, frame, TRasterOp::SrcAnd);
-    FImage.Blit(SpriteLeft, SpriteTop, FSheet.Sprite, frame, TRasterOp::SrcPaint);
+    FImage.DrawMasked(SpriteLeft, SpriteTop, FSheet.Sprite, FSheet.Mask, frame);
     FPreviewFrame = static_cast<std::int16_t>(FPreviewFrame % FFrameCount + 1);
 }
 

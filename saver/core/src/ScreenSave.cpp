@@ -73,8 +73,7 @@ void TfrmScreenSave::DrawSprites(std::vector<TRect>& changed) {
         SpriteState& s = FSprites[i];
         const TSpriteSheet& sheet = FSheets[std::size_t(s.Kind)];
         const TRect frame = FrameRect(s);
-        FImage.Blit(s.X, s.Y, sheet.Mask, frame, TRasterOp::SrcAnd);
-        const TRect drawn = FImage.Blit(s.X, s.Y, sheet.Sprite, frame, TRasterOp::SrcPaint);
+        const TRect drawn = FImage.DrawMasked(s.X, s.Y, sheet.Sprite, sheet.Mask, frame);
         if (!drawn.IsEmpty()) {
             FDrawn.push_back(drawn);
             changed.push_back(drawn);

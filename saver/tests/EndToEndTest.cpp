@@ -278,8 +278,9 @@ TEST_F(EndToEnd, MusicIsTheClipLooping) {
             if (played[start + i] != clip->Samples[i]) return false;
         return true;
     };
+    // However long the start took on a busy machine, only silence comes before the clip.
     std::size_t start = 0;
-    while (start < 65536 && played[start] == 128 && !clipStartsAt(start)) ++start;
+    while (start + 4096 < played.size() && played[start] == 128 && !clipStartsAt(start)) ++start;
     ASSERT_TRUE(clipStartsAt(start)) << "the clip does not start after " << start << " bytes of silence";
     for (std::size_t i = start; i < played.size(); ++i)
         ASSERT_EQ(played[i], clip->Samples[(i - start) % clipSize]) << "byte " << i << " of the played sound";

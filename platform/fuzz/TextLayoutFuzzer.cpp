@@ -1,0 +1,48 @@
+// libFuzzer target: any bytes laid out as a message. The ways of laying out must agree with each
+// other (the measured height, the lines, the height with a limit, the height drawing returns), and
+// drawing must plot inside its rectangle only. The first byte chooses the box's width.
+#include "platform/TextLayout.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+constexpr unsigned kFlags = platform::DT_WORDBREAK | platform::DT_CENTER | platform::DT_NOPREFIX;
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    static const auto face = platform::OpenFont({"Arial", 10});
+    const int width = 1 + data[0] * 3;
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const int lineHeight = face->LineHeight();
+
+    platform::TTextRect measured{20, 0, 20 + width, 400};
+    const int height = platform::DrawText(*face, text, measured, kFlags | platform::DT_CALCRECT, {});
+    const auto lines = platform::LayoutText(*face, text, width, kFlags);
+    Check(height == int(lines.size()) * lineHeight);
+    Check(platform::TextHeight(*face, text, width, kFlags, INT_MAX) == height);
+    const int limited = platform::TextHeight(*face, text, width, kFlags, 60);
+    Check(height <= 60 ? limited == height : limited > 60 && limited <= 60 + lineHeight);
+
+    const platform::TTextRect box{20, 10, 20 + width, 90};
+    platform::TTextRect drawn = box;
+    const platform::TTextRect visible{0, 0, 120, 60};
+    const int drawnHeight = platform::DrawText(
+        *face, text, drawn, kFlags,
+        [&](int x, int y, std::uint8_t coverage) {
+            Check(coverage > 0 && x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom);
+        },
+        &visible);
+    Check(drawnHeight == height);
+    return 0;
+}

@@ -117,13 +117,13 @@ private:
     const bool FWordBreak;
     bool FDone = false;
 
-    std::size_t FPos = 0;            // the next piece of the paragraph starts here
-    std::size_t FLineStart = 0;      // the line so far is FText[FLineStart, FLineEnd)
+    std::size_t FPos = 0;       // the next piece of the paragraph starts here
+    std::size_t FLineStart = 0; // the line so far is FText[FLineStart, FLineEnd)
     std::size_t FLineEnd = 0;
-    int FLineWidth = 0;              // its width; it ends in a word, or at the paragraph's end
-    char32_t FLastChar = 0;          // the character before FPos
-    bool FParagraphHasLine = false;  // a line of this paragraph has been handed out
-    bool FParagraphClosed = false;   // the paragraph's last line has been handed out
+    int FLineWidth = 0;             // its width; it ends in a word, or at the paragraph's end
+    char32_t FLastChar = 0;         // the character before FPos
+    bool FParagraphHasLine = false; // a line of this paragraph has been handed out
+    bool FParagraphClosed = false;  // the paragraph's last line has been handed out
 
     // Whether the paragraph ends at `pos`: at a line break or at the text's end. A paragraph's end is
     // found as its pieces are read; a caller who wants only the first lines of a long paragraph does

@@ -172,11 +172,11 @@ TEST_F(TextLayout, MeasuringWidensTheRectangleToTheWidestLineOnly) {
 TEST_F(TextLayout, MalformedUtf8BytesStandForReplacementCharactersOneByOne) {
     using L = std::vector<std::u32string>;
     const std::pair<std::string, L> cases[] = {
-        {"caf\xC3\xA9", L{U"caf\u00E9"}},                 // well formed
-        {"caf\xE9 ok", L{U"caf\uFFFD ok"}},               // a Windows-1252 byte
-        {"\xE2\x82", L{U"\uFFFD\uFFFD"}},                 // cut short at the end
-        {"\xE2\n\x82x", L{U"\uFFFD", U"\uFFFDx"}},        // cut short by a line break
-        {"\xF0\x9F\x98\x80!", L{U"\U0001F600!"}},          // four bytes
+        {"caf\xC3\xA9", L{U"caf\u00E9"}},          // well formed
+        {"caf\xE9 ok", L{U"caf\uFFFD ok"}},        // a Windows-1252 byte
+        {"\xE2\x82", L{U"\uFFFD\uFFFD"}},          // cut short at the end
+        {"\xE2\n\x82x", L{U"\uFFFD", U"\uFFFDx"}}, // cut short by a line break
+        {"\xF0\x9F\x98\x80!", L{U"\U0001F600!"}},  // four bytes
         {"\xFF\xC0", L{U"\uFFFD\uFFFD"}},
     };
     for (const auto& [text, lines] : cases) EXPECT_EQ(Lines(text), lines) << text;

@@ -110,8 +110,7 @@ TEST(FitTexts, PlacesOneTextAndStopsAtOnePoint) {
     huge.Font1.Size = 30;
     huge.Font2.Size = 25;
     huge.Count = 2;
-    const TFittedTexts fit =
-        FitTexts(huge, [](const TFontOptions&, std::string_view, int) { return 1000; });
+    const TFittedTexts fit = FitTexts(huge, [](const TFontOptions&, std::string_view, int) { return 1000; });
     EXPECT_EQ(fit.Size1, 6);
     EXPECT_EQ(fit.Size2, 1);
 }

@@ -27,6 +27,15 @@ void TFrameBuffer::FillRow(int y, std::uint32_t pixel) {
 
 namespace {
 
+// The rows of a large image lie a page or more apart, where the processor's own prefetching stops:
+// a few rows ahead are asked for while the current one is worked on.
+constexpr int kRowsAhead = 4;
+
+void PrefetchRow(const std::uint32_t* row, int width) {
+    for (int i = 0; i < width; i += 16) __builtin_prefetch(row + i);
+    __builtin_prefetch(row + width - 1);
+}
+
 // The parts of a source rectangle and of its target at (x, y) that lie inside both images.
 struct TClipped {
     int X = 0, Y = 0;
@@ -74,6 +83,8 @@ TRect TFrameBuffer::DrawMasked(int x, int y, const TFrameBuffer& sprite, const T
     if (c.Source.IsEmpty()) return {};
     for (int row = 0; row < c.Source.Height; ++row) {
         std::uint32_t* to = Row(c.Y + row) + c.X;
+        if (row + kRowsAhead < c.Source.Height)
+            PrefetchRow(to + kRowsAhead * std::ptrdiff_t(FWidth), c.Source.Width);
         const std::uint32_t* from = sprite.Row(c.Source.Top + row) + c.Source.Left;
         const std::uint32_t* keep = mask.Row(c.Source.Top + row) + c.Source.Left;
         for (int i = 0; i < c.Source.Width; ++i) to[i] = (to[i] & keep[i]) | from[i];
@@ -91,6 +102,10 @@ TRect TFrameBuffer::Blit(int x, int y, const TFrameBuffer& source, TRect sourceR
     for (int row = 0; row < r.Height; ++row) {
         std::uint32_t* to = Row(y + row) + x;
         const std::uint32_t* from = source.Row(r.Top + row) + r.Left;
+        if (row + kRowsAhead < r.Height) {
+            PrefetchRow(to + kRowsAhead * std::ptrdiff_t(FWidth), r.Width);
+            PrefetchRow(from + kRowsAhead * std::ptrdiff_t(source.Width()), r.Width);
+        }
         switch (op) {
         case TRasterOp::SrcCopy:
             std::memcpy(to, from, std::size_t(r.Width) * sizeof(std::uint32_t));

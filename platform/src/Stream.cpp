@@ -64,33 +64,48 @@ void TFileStream::Close() {
     FHandle = -1;
 }
 
-std::size_t TFileStream::ReadFile(void* buffer, std::size_t count) {
+std::size_t TFileStream::ReadAt(std::int64_t position, void* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(FHandle, static_cast<char*>(buffer) + done, count - done);
+        const ssize_t n = ::pread(FHandle, static_cast<char*>(buffer) + done, count - done,
+                                  off_t(position + std::int64_t(done)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += std::size_t(n);
     }
-    FFilePosition += std::int64_t(done);
     return done;
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
-    if (FAhead.empty()) return ReadFile(buffer, count);
+    if (FAhead.empty()) {
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::read(FHandle, static_cast<char*>(buffer) + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        return done;
+    }
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        if (FAheadNext == FAheadEnd) {
-            // A large read goes straight to the file; a small one refills the read-ahead.
-            if (count - done >= FAhead.size()) return done + ReadFile(out + done, count - done);
-            FAheadNext = 0;
-            FAheadEnd = ReadFile(FAhead.data(), FAhead.size());
-            if (FAheadEnd == 0) break;
+        const std::int64_t offset = FPosition - FAheadStart;
+        if (offset < 0 || offset >= std::int64_t(FAheadBytes)) {
+            // A large read goes straight to the file; a small one refills the read-ahead here.
+            if (count - done >= FAhead.size()) {
+                const std::size_t n = ReadAt(FPosition, out + done, count - done);
+                FPosition += std::int64_t(n);
+                return done + n;
+            }
+            FAheadStart = FPosition;
+            FAheadBytes = ReadAt(FPosition, FAhead.data(), FAhead.size());
+            if (FAheadBytes == 0) break;
+            continue;
         }
-        const std::size_t n = std::min(count - done, FAheadEnd - FAheadNext);
-        std::memcpy(out + done, FAhead.data() + FAheadNext, n);
-        FAheadNext += n;
+        const std::size_t n = std::min(count - done, FAheadBytes - std::size_t(offset));
+        std::memcpy(out + done, FAhead.data() + offset, n);
+        FPosition += std::int64_t(n);
         done += n;
     }
     return done;
@@ -119,29 +134,21 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
         if (result < 0) failed();
         return result;
     }
-    // Read ahead: a move within the bytes already read costs no call.
-    const std::int64_t aheadStart = FFilePosition - std::int64_t(FAheadEnd);
+    // Read ahead: the position is ours, and the next read starts there.
     std::int64_t target = offset;
     if (origin == TSeekOrigin::soCurrent) {
-        target += aheadStart + std::int64_t(FAheadNext);
+        target += FPosition;
     } else if (origin == TSeekOrigin::soEnd) {
         struct stat st {};
         if (::fstat(FHandle, &st) != 0) failed();
         target += st.st_size;
     }
-    if (target >= aheadStart && target <= FFilePosition) {
-        FAheadNext = std::size_t(target - aheadStart);
-        return target;
-    }
     if (target < 0) {
         errno = EINVAL;
         failed();
     }
-    const off_t result = ::lseek(FHandle, off_t(target), SEEK_SET);
-    if (result < 0) failed();
-    FFilePosition = result;
-    FAheadNext = FAheadEnd = 0;
-    return result;
+    FPosition = target;
+    return target;
 }
 
 // --- TReplacingFileStream --------------------------------------------------------------------

@@ -91,10 +91,11 @@ TEST(FileStream, ReadingAheadNeverShowsInPositionsOrBytes) {
         char Kind; // r read, b / c / e seek from beginning, current, end
         std::int64_t Value;
     };
-    const TStep steps[] = {{'r', 1},     {'r', 1023},  {'r', 70000}, {'c', -5},     {'r', 10},
-                           {'c', 65530}, {'r', 20},    {'b', 10},    {'r', 200000}, {'c', -150000},
-                           {'r', 3},     {'e', -4},    {'r', 10},    {'r', 1},      {'b', 299990},
-                           {'c', 0},     {'r', 65536}, {'b', 0},     {'r', 131072}, {'e', 0}};
+    const TStep steps[] = {{'r', 1},     {'r', 1023},   {'r', 70000}, {'c', -5},     {'r', 10},
+                           {'c', 65530}, {'r', 20},     {'b', 10},    {'r', 200000}, {'c', -150000},
+                           {'r', 3},     {'e', -4},     {'r', 10},    {'r', 1},      {'b', 299990},
+                           {'c', 0},     {'r', 65536},  {'b', 0},     {'r', 131072}, {'b', 0},
+                           {'r', 1},     {'r', 200000}, {'c', -100},  {'r', 50},     {'e', 0}};
     for (const TStep& step : steps) {
         SCOPED_TRACE(std::string(1, step.Kind) + std::to_string(step.Value));
         if (step.Kind == 'r') {
@@ -108,8 +109,13 @@ TEST(FileStream, ReadingAheadNeverShowsInPositionsOrBytes) {
             EXPECT_EQ(file.Seek(step.Value, origin), memory.Seek(step.Value, origin));
         }
         EXPECT_EQ(file.Position(), memory.Position());
-        EXPECT_EQ(file.Remaining(), memory.Remaining());
     }
+    // Asked for at the end only: measuring the size moves to the end and back, which could hide a
+    // stale read-ahead between the steps above.
+    file.SetPosition(1000);
+    memory.SetPosition(1000);
+    EXPECT_EQ(file.Remaining(), memory.Remaining());
+    EXPECT_EQ(file.Size(), memory.Size());
     EXPECT_THROW(file.Seek(-1, TSeekOrigin::soBeginning), EStreamError);
 }
 

@@ -77,16 +77,17 @@ protected:
     void Close();
 
 private:
-    std::size_t ReadFile(void* buffer, std::size_t count);
+    std::size_t ReadAt(std::int64_t position, void* buffer, std::size_t count);
 
     std::string FFileName;
     int FHandle = -1;
-    // Where the descriptor stands; the bytes read ahead are FAhead[FAheadNext, FAheadEnd) and end
-    // there. FAhead is empty for a file opened for writing.
-    std::int64_t FFilePosition = 0;
+    // A file opened for reading is read at FPosition with pread; FAhead holds FAheadBytes bytes of
+    // the file from FAheadStart on. FAhead is empty for a file opened for writing, which moves with
+    // the descriptor.
+    std::int64_t FPosition = 0;
     std::vector<std::uint8_t> FAhead;
-    std::size_t FAheadNext = 0;
-    std::size_t FAheadEnd = 0;
+    std::int64_t FAheadStart = 0;
+    std::size_t FAheadBytes = 0;
 };
 
 // Writes a new file under a temporary name in the target's folder; Commit renames it over the target

@@ -8,24 +8,8 @@
 namespace saver {
 
 namespace {
+
 constexpr int MaxSide = 1 << 15;
-}
-
-TFrameBuffer::TFrameBuffer(int width, int height, std::uint32_t fill) : FWidth(width), FHeight(height) {
-    if (width < 0 || height < 0 || width > MaxSide || height > MaxSide)
-        throw std::invalid_argument("Image size out of range");
-    FPixels.assign(std::size_t(width) * std::size_t(height), fill);
-}
-
-void TFrameBuffer::Fill(std::uint32_t pixel) {
-    std::fill(FPixels.begin(), FPixels.end(), pixel);
-}
-
-void TFrameBuffer::FillRow(int y, std::uint32_t pixel) {
-    if (y >= 0 && y < FHeight) std::fill_n(Row(y), FWidth, pixel);
-}
-
-namespace {
 
 // The rows of a large image lie a page or more apart, where the processor's own prefetching stops:
 // a few rows ahead are asked for while the current one is worked on.
@@ -74,12 +58,23 @@ TClipped Clip(int x, int y, TRect r, int sourceWidth, int sourceHeight, int targ
 
 } // namespace
 
+TFrameBuffer::TFrameBuffer(int width, int height, std::uint32_t fill) : FWidth(width), FHeight(height) {
+    if (width < 0 || height < 0 || width > MaxSide || height > MaxSide)
+        throw std::invalid_argument("Image size out of range");
+    FPixels.assign(std::size_t(width) * std::size_t(height), fill);
+}
+
+void TFrameBuffer::Fill(std::uint32_t pixel) {
+    std::fill(FPixels.begin(), FPixels.end(), pixel);
+}
+
+void TFrameBuffer::FillRow(int y, std::uint32_t pixel) {
+    if (y >= 0 && y < FHeight) std::fill_n(Row(y), FWidth, pixel);
+}
+
 TRect TFrameBuffer::DrawMasked(int x, int y, const TFrameBuffer& sprite, const TFrameBuffer& mask, TRect r) {
-    if (sprite.Width() != mask.Width() || sprite.Height() != mask.Height()) {
-        Blit(x, y, mask, r, TRasterOp::SrcAnd);
-        return Blit(x, y, sprite, r, TRasterOp::SrcPaint);
-    }
-    const TClipped c = Clip(x, y, r, sprite.Width(), sprite.Height(), FWidth, FHeight);
+    const TClipped c = Clip(x, y, r, std::min(sprite.Width(), mask.Width()),
+                            std::min(sprite.Height(), mask.Height()), FWidth, FHeight);
     if (c.Source.IsEmpty()) return {};
     for (int row = 0; row < c.Source.Height; ++row) {
         std::uint32_t* to = Row(c.Y + row) + c.X;

@@ -43,8 +43,9 @@ public:
     // Copies the source rectangle to (x, y) with the raster operation; whatever lies outside either
     // image is cut away. Returns the rectangle of this image that changed.
     TRect Blit(int x, int y, const TFrameBuffer& source, TRect sourceRect, TRasterOp op);
-    // A sprite over what is there: the mask's rectangle ANDed in, then the sprite's ORed, as the two
-    // blits would do, in one pass when sprite and mask have the same size.
+    // A sprite over what is there, in one pass: the mask's rectangle ANDed in, then the sprite's
+    // ORed, as the two blits would do. Sprite and mask are sheets of one size; were they not, only
+    // the part they share would be drawn.
     TRect DrawMasked(int x, int y, const TFrameBuffer& sprite, const TFrameBuffer& mask, TRect sourceRect);
 
     bool operator==(const TFrameBuffer&) const = default;

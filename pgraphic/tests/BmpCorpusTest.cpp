@@ -1,5 +1,6 @@
 // The public BMP conformance suite: good files decode to their reference pictures, questionable
 // and bad ones either decode or fail with a message, never touching memory outside the image.
+#include "CorpusTest.h"
 #include "pgraphic/Exceptions.h"
 #include "pgraphic/PixelGraphic.h"
 
@@ -14,6 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSuite = fs::path(PG_CORPUS_DIR) / "bmpsuite";
+
+using BmpSuite = TCorpusTest;
 
 struct TReference {
     int Width = 0;
@@ -40,7 +43,7 @@ std::vector<fs::path> FilesIn(const char* group) {
     return files;
 }
 
-TEST(BmpSuite, GoodFilesMatchTheirReferencePictures) {
+TEST_F(BmpSuite, GoodFilesMatchTheirReferencePictures) {
     // Reference picture of each good file, and the largest channel difference allowed: 16-bit
     // channels are widened by adding half a step rather than by repeating their top bits.
     const std::map<std::string, std::pair<std::string, int>> references = {
@@ -97,7 +100,7 @@ TEST(BmpSuite, GoodFilesMatchTheirReferencePictures) {
     EXPECT_EQ(compared, int(references.size()));
 }
 
-TEST(BmpSuite, QuestionableAndBadFilesDecodeOrFailWithAMessage) {
+TEST_F(BmpSuite, QuestionableAndBadFilesDecodeOrFailWithAMessage) {
     for (const char* group : {"q", "b", "x"}) {
         for (const auto& file : FilesIn(group)) {
             TPixelGraphic g;
@@ -114,7 +117,7 @@ TEST(BmpSuite, QuestionableAndBadFilesDecodeOrFailWithAMessage) {
     }
 }
 
-TEST(BmpSuite, AnAbsurdlyLargeDeclaredRasterIsRefusedBeforeAllocating) {
+TEST_F(BmpSuite, AnAbsurdlyLargeDeclaredRasterIsRefusedBeforeAllocating) {
     TPixelGraphic g;
     try {
         g.LoadFromFile((kSuite / "b" / "reallybig.bmp").string());

@@ -1,6 +1,7 @@
 // The public PNG conformance suite against libpng's own simplified decoder: every valid file gives
 // the same pixels (16-bit samples keep their high byte, transparency composed over the background),
 // gamma files are corrected or left alone as asked, and every broken file fails with a message.
+#include "CorpusTest.h"
 #include "formats/Png.h"
 #include "pgraphic/Exceptions.h"
 #include "pgraphic/FileFormat.h"
@@ -65,9 +66,10 @@ std::vector<fs::path> SuiteFiles() {
 }
 
 // Library-wide settings changed by a test are put back afterwards.
-class PngSuite : public ::testing::Test {
+class PngSuite : public TCorpusTest {
 protected:
     void SetUp() override {
+        TCorpusTest::SetUp();
         FGammaCorrection = GammaCorrection;
         FUseFileBackground = PGPNGUseFileBackground;
     }

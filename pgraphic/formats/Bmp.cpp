@@ -115,8 +115,7 @@ void CheckCoreHeader(std::uint16_t planes, std::uint16_t bits) {
 // Refuses a raster larger than the library holds before anything is allocated for it.
 void CheckRasterSize(std::int64_t width, std::int64_t height, int bits) {
     if (width < 0) return; // SetSize reports a negative width
-    const std::int64_t bytes = (width * bits + 31) / 32 * 4 * height;
-    if (bytes > kMaxImageBytes) Fail(msg::InvalidSizeOf, "image");
+    if (RasterBytes(width, height, bits) > kMaxImageBytes) Fail(msg::InvalidSizeOf, "image");
 }
 
 // Reads `length` bytes into `target`: small amounts at once, larger ones in tenths with progress.

@@ -331,8 +331,7 @@ private:
 
 // Refuses a raster larger than the library holds before the codec sets up any buffers for it.
 void CheckRasterSize(const jpeg_decompress_struct& info) {
-    const std::int64_t rowBytes = (std::int64_t(info.image_width) * 8 * info.num_components + 31) / 32 * 4;
-    if (rowBytes * std::int64_t(info.image_height) > kMaxImageBytes)
+    if (RasterBytes(info.image_width, info.image_height, 8 * info.num_components) > kMaxImageBytes)
         Fail(PGMessage(msg::InvalidSizeOf, "image"));
 }
 

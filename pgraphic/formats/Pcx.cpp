@@ -114,8 +114,8 @@ void SetUpPalette(platform::TStream& stream, TByteReader& reader, const THeader&
 // Refuses a raster larger than the library holds before anything is allocated for it.
 void CheckRasterSize(std::int64_t width, std::int64_t height, TPixelFormat format) {
     if (width <= 0 || height <= 0) return; // the image reports negative sizes itself
-    const std::int64_t bytes = (width * BitsPerPixelOf(format) + 31) / 32 * 4 * height;
-    if (bytes > kMaxImageBytes) Fail(msg::InvalidSizeOf, "image");
+    if (RasterBytes(width, height, BitsPerPixelOf(format)) > kMaxImageBytes)
+        Fail(msg::InvalidSizeOf, "image");
 }
 
 // One scan line of run-length data. A run never continues into the next line: what would land

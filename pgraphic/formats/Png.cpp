@@ -220,10 +220,6 @@ private:
     TPngCodec FCodec;
 };
 
-std::int64_t RasterBytes(png_uint_32 width, png_uint_32 height, int bitsPerPixel) {
-    return (std::int64_t(width) * bitsPerPixel + 31) / 32 * 4 * std::int64_t(height);
-}
-
 // A sample of 0..255 in a file's sample scale of `bitDepth` bits.
 png_uint_16 ToFileScale(int value, int bitDepth) {
     const int max = (1 << bitDepth) - 1;

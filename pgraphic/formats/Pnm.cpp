@@ -130,8 +130,8 @@ TPixelFormat FormatOf(int form) {
 
 // Refuses a raster larger than the library holds before anything is allocated for it.
 void CheckRasterSize(std::int64_t width, std::int64_t height, TPixelFormat format) {
-    const std::int64_t bytes = (width * BitsPerPixelOf(format) + 31) / 32 * 4 * height;
-    if (bytes > kMaxImageBytes) Fail(msg::InvalidSizeOf, "image");
+    if (RasterBytes(width, height, BitsPerPixelOf(format)) > kMaxImageBytes)
+        Fail(msg::InvalidSizeOf, "image");
 }
 
 // The pixel rows of each form; a row cut short by the end of the data keeps the pixels it got.

@@ -331,6 +331,12 @@ void TTIFFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphi
     }
 
     const std::uint32_t bits = d.BitsPerSample[0];
+    const TPixelFormat format = d.SamplesPerPixel != 1 ? pf24Bit
+                                : bits == 1            ? pf1Bit
+                                : bits == 4            ? pf4Bit
+                                                       : pf8Bit;
+    if (RasterBytes(d.Width, d.Height, BitsPerPixelOf(format)) > kMaxImageBytes)
+        Fail(PGMessage(msg::InvalidSizeOf, "image"));
     const std::int64_t rowBytes = (std::int64_t(bits) * d.SamplesPerPixel * d.Width + 7) / 8;
     // Each strip's rows must fit in what the stream holds from the strip on; a PackBits pair of
     // bytes makes at most 128 bytes.
@@ -344,10 +350,6 @@ void TTIFFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphi
             packBits ? DataEnded() : BlockCutShort();
     }
 
-    const TPixelFormat format = d.SamplesPerPixel != 1 ? pf24Bit
-                                : bits == 1            ? pf1Bit
-                                : bits == 4            ? pf4Bit
-                                                       : pf8Bit;
     g.SetSize(std::int32_t(d.Width), std::int32_t(d.Height), format);
     if (format == pf1Bit) {
         g.SetPaletteIdent(pBlackWhite);

@@ -21,8 +21,7 @@ inline bool DeclaresHugeRaster(const std::uint8_t* data, std::size_t size, const
     platform::TMemoryStream stream(data, size);
     pg::TPGImageInfo info;
     if (!pg::GetImageInfo(stream, extension, 0, info)) return false;
-    const std::int64_t rowBytes = (std::int64_t(info.Width) * info.BitsPerPixel + 31) / 32 * 4;
-    return rowBytes * info.Height > kLargestFuzzedRaster;
+    return pg::RasterBytes(info.Width, info.Height, info.BitsPerPixel) > kLargestFuzzedRaster;
 }
 
 inline int DescribeAndLoad(const std::uint8_t* data, std::size_t size, const char* extension) {

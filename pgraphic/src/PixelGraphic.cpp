@@ -60,8 +60,9 @@ void TPixelGraphic::Resize(std::int32_t Width, std::int32_t Height, TPixelFormat
     FBits.reset();
     FHeader.clear();
 
-    const std::int64_t bytesPerRow = (std::int64_t(BitsPerPixelOf(PixelFormat)) * Width + 31) / 32 * 4;
-    const std::int64_t imageSize = bytesPerRow * Height;
+    const int bitsPerPixel = BitsPerPixelOf(PixelFormat);
+    const std::int64_t bytesPerRow = (std::int64_t(bitsPerPixel) * Width + 31) / 32 * 4;
+    const std::int64_t imageSize = RasterBytes(Width, Height, bitsPerPixel);
     if (imageSize > 0) {
         const int paletteSize = PaletteSizeOf(PixelFormat);
         if (PaletteCount() > paletteSize) SetPaletteCount(paletteSize);

@@ -318,6 +318,8 @@ TEST(BmpReader, DamagedHeadersFailWithClearMessages) {
         {"negative width", info({.Width = -5}), "Negative width"},
         {"INT_MIN height", info({.Height = INT_MIN}), "BMP: BitmapInfoHeader.biHeight invalid"},
         {"huge raster", info({.Width = 100000, .Height = 100000}), "BMP: Invalid size of image"},
+        {"raster beyond 64 bits", info({.Width = INT_MAX, .Height = INT_MAX, .BitCount = 24}),
+         "BMP: Invalid size of image"},
         {"short header", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 1}, "Stream read error"},
         {"no signature", {'B', 'A', 1, 2}, "Unknown file format"},
     };

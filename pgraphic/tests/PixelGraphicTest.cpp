@@ -320,10 +320,15 @@ TEST(PixelGraphic, RastersAboveTheCapFailLikeARefusedDibSection) {
         TPixelFormat format;
     };
     const Case cases[] = {
-        {20000, 20000, pf24Bit}, // 1.2 GB
+        // 1.2 GB
+        {20000, 20000, pf24Bit},
         {INT_MAX, INT_MAX, pf1Bit},
-        {INT_MAX, 1, pf24Bit},  // the row alone overflows 32 bits
-        {32768, 32769, pf8Bit}, // just above 1 GiB
+        // The row alone overflows 32 bits.
+        {INT_MAX, 1, pf24Bit},
+        // The raster overflows 64 bits.
+        {INT_MAX, INT_MAX, pf24Bit},
+        // Just above 1 GiB.
+        {32768, 32769, pf8Bit},
     };
     for (const auto& c : cases) {
         TPixelGraphic g;

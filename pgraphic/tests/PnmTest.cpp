@@ -103,6 +103,7 @@ TEST(PnmReader, DamagedAndUnsupportedFilesFailWithTheirMessage) {
         {"P2 4294967298 1 255 1 2", "PBM, PGM, PPM: Not supported subformat"},
         {"P2 2147483648 1 255 1 2", "PBM, PGM, PPM: Not supported subformat"},
         {"P6 30000 30000 255\n", "PBM, PGM, PPM: Invalid size of image"},
+        {"P6 1777775000 2118420307 255\n", "PBM, PGM, PPM: Invalid size of image"}, // beyond 64 bits
         {"P1 2 2 0110", "PBM, PGM, PPM: Unexpected end of file"},
         {"P3 2 1 255 1 2 3 4", "PBM, PGM, PPM: Unexpected end of file"},
         {"P4 9 2 \x01\x02\x03", "PBM, PGM, PPM: Unexpected end of file"},

@@ -44,6 +44,14 @@ struct TClipboardData {
 // The largest raster the library allocates; a larger one fails like a refused DIB section.
 inline constexpr std::int64_t kMaxImageBytes = std::int64_t(1) << 30;
 
+// Bytes of a raster `width` pixels of `bitsPerPixel` wide, each row padded to 4 bytes, `height`
+// rows high. A size no file could fill comes out just above kMaxImageBytes instead of overflowing.
+constexpr std::int64_t RasterBytes(std::int64_t width, std::int64_t height, int bitsPerPixel) {
+    const std::int64_t bytesPerRow = (width * bitsPerPixel + 31) / 32 * 4;
+    if (bytesPerRow > 0 && height > kMaxImageBytes / bytesPerRow) return kMaxImageBytes + 1;
+    return bytesPerRow * height;
+}
+
 // Size of the BITMAPINFOHEADER at the front of the header block.
 inline constexpr int kBitmapInfoHeaderSize = 40;
 

@@ -132,7 +132,7 @@ bool WriteBitmap(const std::string& file, const Canvas& c, bool mask) {
 }
 
 const Rgb Outline{40, 30, 70}, White{255, 255, 255}, Orange{255, 140, 40}, OrangeLight{255, 190, 110},
-    Pink{250, 70, 120}, Yellow{255, 220, 60}, Pupil{20, 20, 30}, Violet{120, 80, 220};
+    Pink{250, 70, 120}, Yellow{255, 220, 60}, Pupil{20, 20, 30};
 
 // A Boppler's round face with antenna, centred at (cx, cy) with body radius r.
 void DrawFace(Canvas& c, double cx, double cy, double r, bool smooth, double look) {

@@ -25,6 +25,12 @@ THostedView::THostedView(TfrmScreenSave& form, TX11HostedOutput& output, bool sh
 }
 
 void THostedView::Start() {
+    // Drawing straight into what the server reads saves copying each changed rectangle.
+    if (std::uint32_t* surface = FOutput.Surface();
+        surface && FForm.Image().Width() == FOutput.Width() && FForm.Image().Height() == FOutput.Height()) {
+        FForm.DrawInto(surface);
+        FDrawsInOutput = true;
+    }
     if (FForm.PopulateTimerEnabled()) FPopulate.start();
     FClock.start();
     AnimationTimer();
@@ -50,6 +56,10 @@ void THostedView::AnimationTimer() {
         overlays.push_back({&FFps.Image(), 0, FOutput.Height() - TFpsMeter::HeightPx});
     }
     FOutput.Show(FForm.Image(), changed, overlays);
+    // Laid into the image itself when the saver draws in the output's memory.
+    if (FDrawsInOutput)
+        for (const TOverlay& o : overlays)
+            FForm.Overdrawn({o.Left, o.Top, o.Image->Width(), o.Image->Height()});
     ScheduleAnimation();
 }
 

@@ -38,6 +38,7 @@ private:
     QElapsedTimer FClock;
     qint64 FAnimationDue = 0;
     bool FShowFps;
+    bool FDrawsInOutput = false;
     TFpsMeter FFps;
 };
 

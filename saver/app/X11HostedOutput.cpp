@@ -1,7 +1,7 @@
 // One full-window image in the server's pixel format mirrors what the window shows; each tick copies
-// the changed rectangles into it and puts just those, with MIT-SHM when the server can map our memory
-// (a local server) and plain requests otherwise. Errors about the window mark it gone instead of
-// ending the process, as Xlib would by default.
+// the changed rectangles into it (unless the saver drew there itself) and puts just those, with MIT-SHM when
+// the server can map our memory (a local server) and plain requests otherwise. Errors about the window mark
+// it gone instead of ending the process, as Xlib would by default.
 #include "X11HostedOutput.h"
 
 #include "saver/DirtyTiles.h"
@@ -247,6 +247,11 @@ long TX11HostedOutput::PixelsSent() const {
     return F->PixelsSent;
 }
 
+std::uint32_t* TX11HostedOutput::Surface() {
+    const bool packed = F->DirectCopy && F->Shared && F->Mirror->bytes_per_line == 4 * F->Width;
+    return packed ? reinterpret_cast<std::uint32_t*>(F->Mirror->data) : nullptr;
+}
+
 bool TX11HostedOutput::Alive() {
     HandleEvents();
     return F->Alive;
@@ -276,7 +281,8 @@ void TX11HostedOutput::Show(const TFrameBuffer& image, const std::vector<TRect>&
     F->Exposed.clear();
     for (const TRect& r : changed) F->Dirty.Add(r);
     const std::vector<TRect> region = F->Dirty.Take();
-    for (const TRect& r : region) F->CopyIn(image, r, r.Left, r.Top);
+    if (image.Pixels().data() != Surface())
+        for (const TRect& r : region) F->CopyIn(image, r, r.Left, r.Top);
     std::vector<TRect> send = region;
     for (const TOverlay& o : overlays) {
         if (!o.Image) continue;

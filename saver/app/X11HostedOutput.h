@@ -40,10 +40,16 @@ public:
     // How many pixels the last Show sent to the server.
     long PixelsSent() const;
 
+    // Memory of the window's size in which a picture of 0xFFRRGGBB pixels (rows top-down, one after
+    // another) is what Show sends without a copy: the shared image, when the server's pixels have
+    // that layout. Null otherwise. It lives as long as this output.
+    std::uint32_t* Surface();
+
     // False once the window has been destroyed, or closed by the user when it is our own.
     bool Alive();
     // Sends the rectangles of `image` that changed, the overlays over them, and whatever the server
-    // asked to have exposed again; returns when the server has them.
+    // asked to have exposed again; returns when the server has them. An image drawn in Surface() is
+    // sent from there, and the overlays are laid into it.
     void Show(const TFrameBuffer& image, const std::vector<TRect>& changed,
               const std::vector<TOverlay>& overlays);
 

@@ -7,7 +7,7 @@ namespace saver {
 namespace {
 
 TEST(DirtyTiles, CoversEveryAddedPixelOnceWithinTheTilesTouched) {
-    constexpr int W = 200, H = 150;
+    constexpr int W = 200, H = 150, T = TDirtyTiles::TileSize;
     struct Case {
         const char* Name;
         std::vector<TRect> Added;
@@ -15,7 +15,7 @@ TEST(DirtyTiles, CoversEveryAddedPixelOnceWithinTheTilesTouched) {
     };
     const Case cases[] = {
         {"nothing", {}, 0},
-        {"one sprite, old and new place", {{30, 40, 60, 70}, {33, 38, 60, 70}}, 1},
+        {"one sprite, old and new place", {{30, 40, 60, 70}, {33, 38, 60, 70}}, 2},
         {"two apart", {{0, 0, 10, 10}, {150, 100, 40, 40}}, 2},
         {"cut at the edges", {{-20, -5, 50, 30}, {190, 140, 60, 60}}, 2},
         {"a crowd",
@@ -44,8 +44,8 @@ TEST(DirtyTiles, CoversEveryAddedPixelOnceWithinTheTilesTouched) {
                         added || (x >= r.Left && x < r.Left + r.Width && y >= r.Top && y < r.Top + r.Height);
                 const bool inTouchedTile = [&] {
                     for (const TRect& r : c.Added)
-                        if (x / 16 >= r.Left / 16 && x / 16 <= (r.Left + r.Width - 1) / 16 &&
-                            y / 16 >= r.Top / 16 && y / 16 <= (r.Top + r.Height - 1) / 16)
+                        if (x / T >= r.Left / T && x / T <= (r.Left + r.Width - 1) / T &&
+                            y / T >= r.Top / T && y / T <= (r.Top + r.Height - 1) / T)
                             return true;
                     return false;
                 }();

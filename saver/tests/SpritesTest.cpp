@@ -178,6 +178,32 @@ TEST_F(ScreenSaveTest, EveryTickEqualsAFullRedrawOnEachBackground) {
     }
 }
 
+TEST_F(ScreenSaveTest, DrawingInTheHostsMemoryUnderItsLabelsWithAChangingCrowdEqualsAFullRedraw) {
+    WriteSetting(Setting::Bopplers, "20");
+    WriteSetting(Setting::AutoPop, "1");
+    const auto sheets = LoadSpriteSheets();
+    auto form = Make(120, 90);
+    form.Load(1);
+    form.SetBackgroundColor(0x00FF00);
+    const TFrameBuffer background(120, 90, 0xFF00FF00u);
+    std::vector<std::uint32_t> host(120 * 90, 0xFF000000u);
+    form.AnimationTick();
+    form.DrawInto(host.data());
+    ASSERT_EQ(form.Image().Pixels().data(), host.data());
+    const TRect label{50, 40, 30, 10};
+    for (int tick = 0; tick < 150; ++tick) {
+        if (tick % 3 == 0) form.PopulateTick(); // 1 to 20 sprites, then back to 1
+        const auto before = form.Sprites();
+        form.AnimationTick();
+        ASSERT_EQ(form.Image(), FullRedraw(background, before, form.SpriteCount(), sheets))
+            << "tick " << tick;
+        // The host lays a label over its copy and says so.
+        for (int y = label.Top; y < label.Top + label.Height; ++y)
+            std::fill_n(host.begin() + y * 120 + label.Left, label.Width, 0xFF0000FFu);
+        form.Overdrawn(label);
+    }
+}
+
 TEST_F(ScreenSaveTest, ClockLabelSitsAHundredTwipsFromTheCornerAndFollowsTheTime) {
     WriteSetting(Setting::Clock, "1");
     auto form = Make(1920, 1080);

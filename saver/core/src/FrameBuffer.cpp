@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace saver {
 
@@ -18,6 +19,13 @@ constexpr int kRowsAhead = 4;
 void PrefetchRow(const std::uint32_t* row, int width) {
     for (int i = 0; i < width; i += 16) __builtin_prefetch(row + i);
     __builtin_prefetch(row + width - 1);
+}
+
+// The same for a row about to be written: its cache lines are asked for to be owned, which also
+// takes them back from the display server, which read them for the last frame.
+void PrefetchRowForWriting(std::uint32_t* row, int width) {
+    for (int i = 0; i < width; i += 16) __builtin_prefetch(row + i, 1);
+    __builtin_prefetch(row + width - 1, 1);
 }
 
 // The parts of a source rectangle and of its target at (x, y) that lie inside both images.
@@ -56,35 +64,115 @@ TClipped Clip(int x, int y, TRect r, int sourceWidth, int sourceHeight, int targ
     return {x, y, r};
 }
 
-} // namespace
-
-TFrameBuffer::TFrameBuffer(int width, int height, std::uint32_t fill) : FWidth(width), FHeight(height) {
+void CheckSize(int width, int height) {
     if (width < 0 || height < 0 || width > MaxSide || height > MaxSide)
         throw std::invalid_argument("Image size out of range");
-    FPixels.assign(std::size_t(width) * std::size_t(height), fill);
+}
+
+} // namespace
+
+TFrameBuffer::TFrameBuffer(int width, int height, std::uint32_t fill)
+    : FWidth((CheckSize(width, height), width)), FHeight(height),
+      FOwned(std::size_t(width) * std::size_t(height), fill), FPixels(FOwned.data()) {}
+
+TFrameBuffer TFrameBuffer::Over(std::uint32_t* pixels, int width, int height) {
+    CheckSize(width, height);
+    TFrameBuffer image;
+    image.FWidth = width;
+    image.FHeight = height;
+    image.FPixels = pixels;
+    return image;
+}
+
+TFrameBuffer::TFrameBuffer(const TFrameBuffer& other)
+    : FWidth(other.FWidth), FHeight(other.FHeight), FOwned(other.Pixels().begin(), other.Pixels().end()),
+      FPixels(FOwned.data()) {}
+
+TFrameBuffer& TFrameBuffer::operator=(const TFrameBuffer& other) {
+    if (this != &other) *this = TFrameBuffer(other);
+    return *this;
+}
+
+// A moved vector keeps its memory, so an owned image's pixels stay where they were.
+TFrameBuffer::TFrameBuffer(TFrameBuffer&& other) noexcept
+    : FWidth(std::exchange(other.FWidth, 0)), FHeight(std::exchange(other.FHeight, 0)),
+      FOwned(std::move(other.FOwned)), FPixels(std::exchange(other.FPixels, nullptr)) {}
+
+TFrameBuffer& TFrameBuffer::operator=(TFrameBuffer&& other) noexcept {
+    FWidth = std::exchange(other.FWidth, 0);
+    FHeight = std::exchange(other.FHeight, 0);
+    FOwned = std::move(other.FOwned);
+    other.FOwned.clear();
+    FPixels = std::exchange(other.FPixels, nullptr);
+    return *this;
+}
+
+bool TFrameBuffer::operator==(const TFrameBuffer& other) const {
+    return FWidth == other.FWidth && FHeight == other.FHeight && std::ranges::equal(Pixels(), other.Pixels());
 }
 
 void TFrameBuffer::Fill(std::uint32_t pixel) {
-    std::fill(FPixels.begin(), FPixels.end(), pixel);
+    std::fill_n(FPixels, Pixels().size(), pixel);
 }
 
 void TFrameBuffer::FillRow(int y, std::uint32_t pixel) {
     if (y >= 0 && y < FHeight) std::fill_n(Row(y), FWidth, pixel);
 }
 
-TRect TFrameBuffer::DrawMasked(int x, int y, const TFrameBuffer& sprite, const TFrameBuffer& mask, TRect r) {
+void TFrameBuffer::FillRect(TRect r, std::span<const std::uint32_t> rowPixels) {
+    const TClipped c = Clip(r.Left, r.Top, r, FWidth, FHeight, FWidth, FHeight);
+    if (c.Source.IsEmpty()) return;
+    for (int y = c.Y; y < c.Y + c.Source.Height; ++y) {
+        std::uint32_t* to = Row(y) + c.X;
+        if (y + kRowsAhead < c.Y + c.Source.Height)
+            PrefetchRowForWriting(to + kRowsAhead * std::ptrdiff_t(FWidth), c.Source.Width);
+        std::fill_n(to, c.Source.Width, rowPixels[std::size_t(y)]);
+    }
+}
+
+template <class TCombine>
+TRect TFrameBuffer::DrawMaskedRows(int x, int y, const TFrameBuffer& sprite, const TFrameBuffer& mask,
+                                   TRect r, TCombine combine) {
     const TClipped c = Clip(x, y, r, std::min(sprite.Width(), mask.Width()),
                             std::min(sprite.Height(), mask.Height()), FWidth, FHeight);
     if (c.Source.IsEmpty()) return {};
     for (int row = 0; row < c.Source.Height; ++row) {
         std::uint32_t* to = Row(c.Y + row) + c.X;
         if (row + kRowsAhead < c.Source.Height)
-            PrefetchRow(to + kRowsAhead * std::ptrdiff_t(FWidth), c.Source.Width);
+            PrefetchRowForWriting(to + kRowsAhead * std::ptrdiff_t(FWidth), c.Source.Width);
         const std::uint32_t* from = sprite.Row(c.Source.Top + row) + c.Source.Left;
         const std::uint32_t* keep = mask.Row(c.Source.Top + row) + c.Source.Left;
-        for (int i = 0; i < c.Source.Width; ++i) to[i] = (to[i] & keep[i]) | from[i];
+        combine(c.X, c.Y + row, to, from, keep, c.Source.Width);
     }
     return {c.X, c.Y, c.Source.Width, c.Source.Height};
+}
+
+TRect TFrameBuffer::DrawMasked(int x, int y, const TFrameBuffer& sprite, const TFrameBuffer& mask, TRect r) {
+    return DrawMaskedRows(
+        x, y, sprite, mask, r,
+        [](int, int, std::uint32_t* to, const std::uint32_t* from, const std::uint32_t* keep, int width) {
+            for (int i = 0; i < width; ++i) to[i] = (to[i] & keep[i]) | from[i];
+        });
+}
+
+TRect TFrameBuffer::DrawMaskedOver(int x, int y, const TFrameBuffer& sprite, const TFrameBuffer& mask,
+                                   TRect r, const TFrameBuffer& background) {
+    return DrawMaskedRows(x, y, sprite, mask, r,
+                          [&background](int left, int top, std::uint32_t* to, const std::uint32_t* from,
+                                        const std::uint32_t* keep, int width) {
+                              const std::uint32_t* under = background.Row(top) + left;
+                              for (int i = 0; i < width; ++i) to[i] = (under[i] & keep[i]) | from[i];
+                          });
+}
+
+TRect TFrameBuffer::DrawMaskedOver(int x, int y, const TFrameBuffer& sprite, const TFrameBuffer& mask,
+                                   TRect r, std::span<const std::uint32_t> rowPixels) {
+    return DrawMaskedRows(x, y, sprite, mask, r,
+                          [rowPixels](int, int top, std::uint32_t* to, const std::uint32_t* from,
+                                      const std::uint32_t* keep, int width) {
+                              const std::uint32_t under = rowPixels[std::size_t(top)];
+                              for (int i = 0; i < width; ++i) to[i] = (under & keep[i]) | from[i];
+                          });
 }
 
 TRect TFrameBuffer::Blit(int x, int y, const TFrameBuffer& source, TRect sourceRect, TRasterOp op) {
@@ -98,7 +186,7 @@ TRect TFrameBuffer::Blit(int x, int y, const TFrameBuffer& source, TRect sourceR
         std::uint32_t* to = Row(y + row) + x;
         const std::uint32_t* from = source.Row(r.Top + row) + r.Left;
         if (row + kRowsAhead < r.Height) {
-            PrefetchRow(to + kRowsAhead * std::ptrdiff_t(FWidth), r.Width);
+            PrefetchRowForWriting(to + kRowsAhead * std::ptrdiff_t(FWidth), r.Width);
             PrefetchRow(from + kRowsAhead * std::ptrdiff_t(source.Width()), r.Width);
         }
         switch (op) {

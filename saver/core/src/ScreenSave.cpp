@@ -5,6 +5,7 @@
 #include "saver/Settings.h"
 #include "saver/SettingsText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace saver {
@@ -66,16 +67,102 @@ void TfrmScreenSave::RebuildBackground() {
         FBackground.Blit(0, 0, bitmap, {0, 0, bitmap.Width(), bitmap.Height()}, TRasterOp::SrcCopy);
     }
     FBackgroundStale = false;
+    FBackgroundRows = UniformRows(FBackground);
 }
 
+std::vector<std::uint32_t> TfrmScreenSave::UniformRows(const TFrameBuffer& image) {
+    std::vector<std::uint32_t> rows;
+    rows.reserve(std::size_t(image.Height()));
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::span<const std::uint32_t> row(image.Row(y), std::size_t(image.Width()));
+        if (!row.empty() && std::ranges::count(row, row.front()) != std::ptrdiff_t(row.size())) return {};
+        rows.push_back(row.empty() ? 0 : row.front());
+    }
+    return rows;
+}
+
+void TfrmScreenSave::Repair(const TRect& r) {
+    if (FBackgroundRows.empty())
+        FImage.Blit(r.Left, r.Top, FBackground, r, TRasterOp::SrcCopy);
+    else
+        FImage.FillRect(r, FBackgroundRows);
+}
+
+void TfrmScreenSave::DrawInto(std::uint32_t* pixels) {
+    TFrameBuffer image = TFrameBuffer::Over(pixels, FImage.Width(), FImage.Height());
+    image.Blit(0, 0, FImage, {0, 0, FImage.Width(), FImage.Height()}, TRasterOp::SrcCopy);
+    FImage = std::move(image);
+}
+
+void TfrmScreenSave::Overdrawn(const TRect& r) {
+    FOverdrawn.push_back(r);
+}
+
+namespace {
+
+bool Overlap(const TRect& a, const TRect& b) {
+    return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+           b.Top < a.Top + a.Height;
+}
+
+// Calls `part` with up to four disjoint rectangles that together cover `a` outside `b`.
+template <class TPart> void ForEachPartOutside(const TRect& a, const TRect& b, TPart part) {
+    if (!Overlap(a, b)) {
+        part(a);
+        return;
+    }
+    const int top = std::max(a.Top, b.Top), bottom = std::min(a.Top + a.Height, b.Top + b.Height);
+    if (a.Top < top) part({a.Left, a.Top, a.Width, top - a.Top});
+    if (bottom < a.Top + a.Height) part({a.Left, bottom, a.Width, a.Top + a.Height - bottom});
+    if (a.Left < b.Left) part({a.Left, top, b.Left - a.Left, bottom - top});
+    if (b.Left + b.Width < a.Left + a.Width)
+        part({b.Left + b.Width, top, a.Left + a.Width - b.Left - b.Width, bottom - top});
+}
+
+} // namespace
+
+// Most sprites land clear of those drawn before them, on bare background: such a sprite is drawn
+// together with the background beneath it, so only the strip it left behind needs a repair, and
+// the spot is written once instead of repaired and then drawn over.
 void TfrmScreenSave::DrawSprites(std::vector<TRect>& changed) {
-    for (std::size_t i = 0; i < FSprites.size() && double(i) <= FSpriteCount - 1; ++i) {
+    std::size_t count = 0;
+    while (count < FSprites.size() && double(count) <= FSpriteCount - 1) ++count;
+    const TRect screen{0, 0, FImage.Width(), FImage.Height()};
+    FLanding.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const SpriteState& s = FSprites[i];
+        const TRect frame = FrameRect(s);
+        TRect spot{s.X, s.Y, frame.Width, frame.Height};
+        if (!Overlap(spot, screen)) spot = {};
+        bool clear = !spot.IsEmpty();
+        for (std::size_t j = 0; j < i && clear; ++j) clear = !Overlap(spot, FLanding[j].Spot);
+        FLanding.push_back({spot, clear});
+    }
+
+    for (std::size_t i = 0; i < FSpotsDrawn.size(); ++i) {
+        const TRect& old = FSpotsDrawn[i];
+        if (old.IsEmpty()) continue;
+        changed.push_back(old);
+        if (i < count && FLanding[i].OnBackground)
+            ForEachPartOutside(old, FLanding[i].Spot, [this](const TRect& part) { Repair(part); });
+        else
+            Repair(old);
+    }
+
+    FSpotsDrawn.assign(count, {});
+    for (std::size_t i = 0; i < count; ++i) {
         SpriteState& s = FSprites[i];
         const TSpriteSheet& sheet = FSheets[std::size_t(s.Kind)];
         const TRect frame = FrameRect(s);
-        const TRect drawn = FImage.DrawMasked(s.X, s.Y, sheet.Sprite, sheet.Mask, frame);
+        TRect drawn;
+        if (!FLanding[i].OnBackground)
+            drawn = FImage.DrawMasked(s.X, s.Y, sheet.Sprite, sheet.Mask, frame);
+        else if (FBackgroundRows.empty())
+            drawn = FImage.DrawMaskedOver(s.X, s.Y, sheet.Sprite, sheet.Mask, frame, FBackground);
+        else
+            drawn = FImage.DrawMaskedOver(s.X, s.Y, sheet.Sprite, sheet.Mask, frame, FBackgroundRows);
         if (!drawn.IsEmpty()) {
-            FDrawn.push_back(drawn);
+            FSpotsDrawn[i] = drawn;
             changed.push_back(drawn);
         }
         AdvanceSprite(s, FScreenWidthPx, FScreenHeightPx);
@@ -86,13 +173,14 @@ std::vector<TRect> TfrmScreenSave::AnimationTick() {
     std::vector<TRect> changed;
     if (FBackgroundStale) {
         RebuildBackground();
-        FImage = FBackground;
+        FImage.Blit(0, 0, FBackground, {0, 0, FImage.Width(), FImage.Height()}, TRasterOp::SrcCopy);
         changed.push_back({0, 0, FImage.Width(), FImage.Height()});
+        FSpotsDrawn.clear();
     } else {
-        for (const TRect& r : FDrawn) FImage.Blit(r.Left, r.Top, FBackground, r, TRasterOp::SrcCopy);
-        changed = FDrawn;
+        for (const TRect& r : FOverdrawn) Repair(r);
+        changed = FOverdrawn;
     }
-    FDrawn.clear();
+    FOverdrawn.clear();
     DrawSprites(changed);
     if (FShowClock) ShowTime();
     return changed;

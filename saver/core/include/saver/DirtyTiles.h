@@ -11,7 +11,7 @@ namespace saver {
 
 class TDirtyTiles {
 public:
-    static constexpr int TileSize = 16;
+    static constexpr int TileSize = 8;
 
     TDirtyTiles(int width, int height);
 
@@ -26,7 +26,8 @@ private:
     int FHeight;
     int FColumns;
     int FRows;
-    std::vector<unsigned char> FMarked;
+    std::vector<unsigned char> FMarked;    // per tile
+    std::vector<unsigned char> FRowMarked; // per row of tiles: whether any of its tiles is
 };
 
 } // namespace saver

@@ -40,6 +40,11 @@ public:
 
     // tmr_Animation: one frame. Returns the rectangles of the image that changed.
     std::vector<TRect> AnimationTick();
+    // From now on the image lives in `pixels`, memory of the image's size that the host shows
+    // straight from (rows top-down, one after another); it must outlive this form.
+    void DrawInto(std::uint32_t* pixels);
+    // The host laid something over the image at `r` (a label): the next tick repairs it.
+    void Overdrawn(const TRect& r);
     // tmr_Populate: one more sprite, back to one after the limit.
     void PopulateTick();
 
@@ -68,6 +73,10 @@ public:
 
 private:
     void RebuildBackground();
+    // The colour of each row when every row of `image` is of one colour; empty otherwise.
+    static std::vector<std::uint32_t> UniformRows(const TFrameBuffer& image);
+    // Brings back the background at `r`.
+    void Repair(const TRect& r);
     void DrawSprites(std::vector<TRect>& changed);
     void ShowTime();
 
@@ -90,7 +99,19 @@ private:
     TFrameBuffer FBackground;
     TFrameBuffer FImage;
     bool FBackgroundStale = true;
-    std::vector<TRect> FDrawn;
+    // Where each sprite was drawn last tick (empty when it was not), and what the host laid over
+    // the image since: both are repaired on the next tick.
+    std::vector<TRect> FSpotsDrawn;
+    std::vector<TRect> FOverdrawn;
+    // This tick's spots, and whether nothing drawn before lands on them.
+    struct TLanding {
+        TRect Spot;
+        bool OnBackground = false;
+    };
+    std::vector<TLanding> FLanding;
+    // The background's row colours when it is a solid colour or the gradient: a repair then fills
+    // instead of reading the whole-screen background back.
+    std::vector<std::uint32_t> FBackgroundRows;
 
     std::vector<SpriteState> FSprites;
     double FSpriteCount = 0;

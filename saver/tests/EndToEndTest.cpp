@@ -570,47 +570,59 @@ TEST_F(HackEndToEnd, HelpAndMistakesAnswerWithoutADisplay) {
 }
 
 // In process: each tick the window gets only the rectangles that changed, and what it shows is still
-// the whole frame, exposures included.
+// the whole frame, exposures included; so too when the saver draws straight into the shared image
+// with a label laid over it.
 TEST_F(HackEndToEnd, ChangedRectanglesGiveTheSameFramesAsFullRedraws) {
     ::setenv("DISPLAY", FDisplayName.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (FDir / "config").c_str(), 1);
     WriteSettings("BG=2\r\nBopplers=20\r\nBG_ColorStart=65280\r\n");
     constexpr int Width = 480, Height = 360;
-    const Window host = MakeHost(10, 10, Width, Height);
-    saver::test::TScriptedRandom random({0.13, 0.91, 0.42, 0.77, 0.31, 0.64, 0.02, 0.99, 0.55});
-    saver::test::TFixedClock clock;
-    saver::TfrmScreenSave form(Width, Height, saver::LoadSpriteSheets(), random, clock);
-    form.Load(2);
-    saver::app::TX11HostedOutput output(host);
-    EXPECT_TRUE(output.UsesSharedMemory()) << "a local server offers MIT-SHM";
-    long worst = 0;
-    for (int tick = 0; tick < 120; ++tick) {
-        const auto changed = form.AnimationTick();
-        if (tick == 60) { // a window over ours goes: the server asks for the uncovered part again
-            const Window cover = MakeHost(50, 50, 200, 150);
-            XDestroyWindow(FDisplay, cover);
-            XSync(FDisplay, False);
-            std::this_thread::sleep_for(100ms);
+    const saver::TFrameBuffer label(90, 20, 0xFF2040A0u);
+    for (const bool direct : {false, true}) {
+        const Window host = MakeHost(10, 10, Width, Height);
+        saver::test::TScriptedRandom random({0.13, 0.91, 0.42, 0.77, 0.31, 0.64, 0.02, 0.99, 0.55});
+        saver::test::TFixedClock clock;
+        saver::TfrmScreenSave form(Width, Height, saver::LoadSpriteSheets(), random, clock);
+        form.Load(2);
+        saver::app::TX11HostedOutput output(host);
+        EXPECT_TRUE(output.UsesSharedMemory()) << "a local server offers MIT-SHM";
+        std::vector<saver::app::TOverlay> overlays;
+        if (direct) {
+            ASSERT_NE(output.Surface(), nullptr) << "the server's pixels are 32-bit RGB";
+            form.DrawInto(output.Surface());
+            overlays.push_back({&label, 30, Height - 40});
         }
-        output.Show(form.Image(), changed, {});
-        // The first frame is whole; afterwards the 21 dancers' old and new places, each once.
-        if (tick > 0 && tick != 60) {
-            EXPECT_LT(output.PixelsSent(), 21 * 66 * 77) << "tick " << tick;
+        for (int tick = 0; tick < 120; ++tick) {
+            const auto changed = form.AnimationTick();
+            if (tick == 60) { // a window over ours goes: the server asks for the uncovered part again
+                const Window cover = MakeHost(50, 50, 200, 150);
+                XDestroyWindow(FDisplay, cover);
+                XSync(FDisplay, False);
+                std::this_thread::sleep_for(100ms);
+            }
+            output.Show(form.Image(), changed, overlays);
+            for (const auto& o : overlays)
+                form.Overdrawn({o.Left, o.Top, o.Image->Width(), o.Image->Height()});
+            // The first frame is whole; afterwards the 21 dancers' old and new places, each once.
+            if (tick > 0 && tick != 60) {
+                EXPECT_LT(output.PixelsSent(), 21 * 66 * 77 + 2 * 90 * 20) << "tick " << tick;
+            }
+            if (tick % 10 != 0 && tick != 61) continue;
+            const auto shown = Pixels(host, 0, 0, Width, Height);
+            ASSERT_EQ(shown.size(), std::size_t(Width * Height));
+            long differ = 0;
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x)
+                    differ += shown[std::size_t(y * Width + x)] != (form.Image().Pixel(x, y) & 0xFFFFFFu);
+            EXPECT_EQ(differ, 0) << "tick " << tick << (direct ? ", drawn in the shared image" : "");
         }
-        if (tick % 10 != 0 && tick != 61) continue;
-        const auto shown = Pixels(host, 0, 0, Width, Height);
-        ASSERT_EQ(shown.size(), std::size_t(Width * Height));
-        long differ = 0;
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x)
-                differ += shown[std::size_t(y * Width + x)] != (form.Image().Pixel(x, y) & 0xFFFFFFu);
-        worst = std::max(worst, differ);
-        EXPECT_EQ(differ, 0) << "tick " << tick;
+        if (direct) {
+            EXPECT_EQ(form.Image().Pixel(30, Height - 40), 0xFF2040A0u) << "the label is laid into the image";
+        }
+        XDestroyWindow(FDisplay, host);
+        XSync(FDisplay, False);
+        EXPECT_FALSE(output.Alive()) << "the destroyed window is noticed";
     }
-    EXPECT_EQ(worst, 0);
-    XDestroyWindow(FDisplay, host);
-    XSync(FDisplay, False);
-    EXPECT_FALSE(output.Alive()) << "the destroyed window is noticed";
 }
 
 // Under the real daemon: a configuration that lists only frolicade, activated by command, shows the

@@ -130,11 +130,9 @@ void TFileList::MouseUp(TMouseButton button) {
 }
 
 TImageView::TImageView(std::string name) : TControl(std::move(name)) {}
-TImageView::~TImageView() = default;
 
 void TImageView::SetPixelGraphic(const pg::TPixelGraphic& image) {
-    if (!FPicture) FPicture = std::make_unique<pg::TPixelGraphic>();
-    FPicture->Assign(&image);
+    FPicture = &image;
     Raise(OnPictureChange);
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -172,15 +172,15 @@ private:
 class TImageView : public TControl {
 public:
     explicit TImageView(std::string name);
-    ~TImageView() override;
+    // Shows `image`, which the form keeps as long as the view and hands in again after each change.
     void SetPixelGraphic(const pg::TPixelGraphic& image);
-    // The copy shown; null until an image was given.
-    const pg::TPixelGraphic* Picture() const { return FPicture.get(); }
-    // Raised whenever a new picture is set, so that a window can repaint.
+    // The picture shown; null until an image was given.
+    const pg::TPixelGraphic* Picture() const { return FPicture; }
+    // Raised whenever a picture is set, so that a window can repaint.
     TNotifyEvent OnPictureChange;
 
 private:
-    std::unique_ptr<pg::TPixelGraphic> FPicture;
+    const pg::TPixelGraphic* FPicture = nullptr;
 };
 
 class TPageControl : public TControl {

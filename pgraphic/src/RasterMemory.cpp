@@ -1,6 +1,7 @@
 // Memory for image rasters, keeping one large freed raster for reuse.
 #include "src/RasterMemory.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -11,6 +12,9 @@
 namespace pg {
 namespace {
 
+// Rasters from this size on are laid out for huge pages.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugePageMinimum = 2 * kHugePage;
 // Below this size the system allocator is fast enough on its own.
 constexpr std::size_t kReuseThreshold = std::size_t(256) << 10;
 // A freed raster above this size goes back to the system: keeping it would hold that much memory
@@ -23,11 +27,27 @@ std::size_t PageRounded(std::size_t bytes) {
 }
 
 // Large rasters come straight from the system with their pages mapped in one go, which costs far
-// less than taking a fault on every page when the pixels are first written.
+// less than taking a fault on every page when the pixels are first written. Rasters of several
+// megabytes are laid on 2 MiB boundaries and asked for in huge pages where the system offers them:
+// one page then stands for 512, and mapping, charging and freeing the raster cost that much less.
 std::uint8_t* MapLarge(std::size_t bytes) {
-    void* p =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+    const std::size_t length = PageRounded(bytes);
+    if (length < kHugePageMinimum) {
+        void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                         -1, 0);
+        return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+    }
+    void* p = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    auto* const mapped = static_cast<std::uint8_t*>(p);
+    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+    auto* const start = mapped + ((kHugePage - address % kHugePage) % kHugePage);
+    if (start > mapped) ::munmap(mapped, std::size_t(start - mapped));
+    if (auto* end = start + length; end < mapped + length + kHugePage)
+        ::munmap(end, std::size_t(mapped + length + kHugePage - end));
+    ::madvise(start, length, MADV_HUGEPAGE);
+    ::madvise(start, length, MADV_POPULATE_WRITE);
+    return start;
 }
 
 void UnmapLarge(std::uint8_t* raster, std::size_t bytes) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPU use of frolicade as a screen-saver daemon's hack against three of the daemon's own hacks
 # (scooter, popsquares, deco), each drawing on the root window of one private Xvfb at 1920 x 1080.
-# The program and the X server are measured separately over the same span; voluntary wake-ups per
-# second of the program stand for its tick rate (frolicade sleeps once per tick).
+# The program and the X server are measured separately over the same span. Voluntary wake-ups per
+# second show how often a program sleeps: frolicade sleeps up to twice a tick (for its timer, and
+# for the server's answer when it is not there yet); its --fps label shows the tick rate itself.
 # Usage: bench/compare_hack_cpu.sh [build/release/saver/app/frolicade] [seconds per program]
 set -euo pipefail
 saver=${1:-build/release/saver/app/frolicade}

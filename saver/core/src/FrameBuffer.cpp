@@ -21,13 +21,6 @@ void PrefetchRow(const std::uint32_t* row, int width) {
     __builtin_prefetch(row + width - 1);
 }
 
-// The same for a row about to be written: its cache lines are asked for to be owned, which also
-// takes them back from the display server, which read them for the last frame.
-void PrefetchRowForWriting(std::uint32_t* row, int width) {
-    for (int i = 0; i < width; i += 16) __builtin_prefetch(row + i, 1);
-    __builtin_prefetch(row + width - 1, 1);
-}
-
 // The parts of a source rectangle and of its target at (x, y) that lie inside both images.
 struct TClipped {
     int X = 0, Y = 0;
@@ -64,19 +57,20 @@ TClipped Clip(int x, int y, TRect r, int sourceWidth, int sourceHeight, int targ
     return {x, y, r};
 }
 
-void CheckSize(int width, int height) {
+// The number of pixels of an image of that size; raises std::invalid_argument for sizes out of range.
+std::size_t CheckedArea(int width, int height) {
     if (width < 0 || height < 0 || width > MaxSide || height > MaxSide)
         throw std::invalid_argument("Image size out of range");
+    return std::size_t(width) * std::size_t(height);
 }
 
 } // namespace
 
 TFrameBuffer::TFrameBuffer(int width, int height, std::uint32_t fill)
-    : FWidth((CheckSize(width, height), width)), FHeight(height),
-      FOwned(std::size_t(width) * std::size_t(height), fill), FPixels(FOwned.data()) {}
+    : FWidth(width), FHeight(height), FOwned(CheckedArea(width, height), fill), FPixels(FOwned.data()) {}
 
 TFrameBuffer TFrameBuffer::Over(std::uint32_t* pixels, int width, int height) {
-    CheckSize(width, height);
+    CheckedArea(width, height);
     TFrameBuffer image;
     image.FWidth = width;
     image.FHeight = height;
@@ -125,7 +119,7 @@ void TFrameBuffer::FillRect(TRect r, std::span<const std::uint32_t> rowPixels) {
     for (int y = c.Y; y < c.Y + c.Source.Height; ++y) {
         std::uint32_t* to = Row(y) + c.X;
         if (y + kRowsAhead < c.Y + c.Source.Height)
-            PrefetchRowForWriting(to + kRowsAhead * std::ptrdiff_t(FWidth), c.Source.Width);
+            PrefetchRow(to + kRowsAhead * std::ptrdiff_t(FWidth), c.Source.Width);
         std::fill_n(to, c.Source.Width, rowPixels[std::size_t(y)]);
     }
 }
@@ -139,7 +133,7 @@ TRect TFrameBuffer::DrawMaskedRows(int x, int y, const TFrameBuffer& sprite, con
     for (int row = 0; row < c.Source.Height; ++row) {
         std::uint32_t* to = Row(c.Y + row) + c.X;
         if (row + kRowsAhead < c.Source.Height)
-            PrefetchRowForWriting(to + kRowsAhead * std::ptrdiff_t(FWidth), c.Source.Width);
+            PrefetchRow(to + kRowsAhead * std::ptrdiff_t(FWidth), c.Source.Width);
         const std::uint32_t* from = sprite.Row(c.Source.Top + row) + c.Source.Left;
         const std::uint32_t* keep = mask.Row(c.Source.Top + row) + c.Source.Left;
         combine(c.X, c.Y + row, to, from, keep, c.Source.Width);
@@ -186,7 +180,7 @@ TRect TFrameBuffer::Blit(int x, int y, const TFrameBuffer& source, TRect sourceR
         std::uint32_t* to = Row(y + row) + x;
         const std::uint32_t* from = source.Row(r.Top + row) + r.Left;
         if (row + kRowsAhead < r.Height) {
-            PrefetchRowForWriting(to + kRowsAhead * std::ptrdiff_t(FWidth), r.Width);
+            PrefetchRow(to + kRowsAhead * std::ptrdiff_t(FWidth), r.Width);
             PrefetchRow(from + kRowsAhead * std::ptrdiff_t(source.Width()), r.Width);
         }
         switch (op) {

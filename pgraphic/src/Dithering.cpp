@@ -45,10 +45,16 @@ void DitherRun(TRowDither& d, std::int32_t xFirst, std::int32_t xLast, const std
     const std::uint8_t* c = colors + 3 * std::ptrdiff_t(x - xFirst);
     std::int32_t* cur = d.Current + 3 * (std::ptrdiff_t(x) + 1);
     std::int32_t* below = d.Next + 3 * (std::ptrdiff_t(x) + 1);
+    // The sums still growing stay in registers: the error of the pixel at hand, and the two entries
+    // of the row below that later pixels add to. Each entry of the row below is written once, when
+    // it is complete, and the chain from one pixel to the next never waits on memory.
+    std::int32_t here[3] = {cur[0], cur[1], cur[2]};
+    std::int32_t belowBehind[3] = {0, 0, 0}; // entry x - step, waiting for this pixel's 3/16
+    std::int32_t belowHere[3] = {0, 0, 0};   // entry x, waiting for 5/16 and the next pixel's 3/16
     for (std::int32_t n = 0; n < count; ++n, x += Direction, c += step, cur += step, below += step) {
-        const int r = std::clamp(c[2] + limited(cur[0]), 0, 255);
-        const int g = std::clamp(c[1] + limited(cur[1]), 0, 255);
-        const int b = std::clamp(c[0] + limited(cur[2]), 0, 255);
+        const int r = std::clamp(c[2] + limited(here[0]), 0, 255);
+        const int g = std::clamp(c[1] + limited(here[1]), 0, 255);
+        const int b = std::clamp(c[0] + limited(here[2]), 0, 255);
         const int cell = (r >> 3) * 2048 + (g >> 2) * 32 + (b >> 3);
         const std::uint32_t index = d.Filled && (d.Filled[cell >> 3] >> (cell & 7) & 1)
                                         ? d.Cache[cell]
@@ -58,11 +64,17 @@ void DitherRun(TRowDither& d, std::int32_t xFirst, std::int32_t xLast, const std
         const TRGB e = d.Palette[index];
         const int err[3] = {r - GetRValue(e), g - GetGValue(e), b - GetBValue(e)};
         for (int k = 0; k < 3; ++k) {
-            below[k + step] += err[k];
-            below[k - step] += 3 * err[k];
-            below[k] += 5 * err[k];
-            cur[k + step] += 7 * err[k];
+            below[k - step] += belowBehind[k] + 3 * err[k];
+            belowBehind[k] = belowHere[k] + 5 * err[k];
+            belowHere[k] = err[k];
+            here[k] = cur[k + step] + 7 * err[k];
         }
+    }
+    // The run's last pixel handed 7/16 to the entry after it and left two entries below open.
+    for (int k = 0; k < 3; ++k) {
+        cur[k] = here[k];
+        below[k - step] += belowBehind[k];
+        below[k] += belowHere[k];
     }
 }
 

@@ -44,6 +44,43 @@ TEST(SpritePlacement, FractionalAndNegativeCounts) {
     EXPECT_TRUE(PlaceSprites(-4, 800, 600, random).empty());
 }
 
+// Each frame is its sheet's rectangle in an image of its own; a sheet narrower than its frames
+// (or a mask smaller than its sheet) leaves only the part both hold.
+TEST(SpriteFrames, EachFrameIsItsSheetsRectangle) {
+    TSpriteSheets sheets;
+    for (std::size_t k = 0; k < std::size_t(SpriteKinds); ++k) {
+        const int w = FrameWidth[k] * FrameCount[k], h = FrameHeight[k];
+        sheets[k] = {TFrameBuffer(w, h), TFrameBuffer(w, h)};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                sheets[k].Sprite.SetPixel(x, y, std::uint32_t(k << 24 | x << 8 | y));
+                sheets[k].Mask.SetPixel(x, y, std::uint32_t(x * 7 + y));
+            }
+    }
+    sheets[2].Sprite = TFrameBuffer(FrameWidth[2] * 3 + 10, FrameHeight[2]); // 3 frames and a bit
+    sheets[3].Mask = TFrameBuffer(FrameWidth[3] * FrameCount[3], FrameHeight[3] - 4);
+
+    const TSpriteFrames frames = CutFrames(sheets);
+    for (std::size_t k = 0; k < 2; ++k) {
+        ASSERT_EQ(frames[k].size(), std::size_t(FrameCount[k])) << k;
+        for (std::int16_t f = 1; f <= FrameCount[k]; ++f) {
+            const TSpriteFrame& frame = frames[k][std::size_t(f - 1)];
+            ASSERT_EQ(frame.Sprite.Width(), FrameWidth[k]);
+            ASSERT_EQ(frame.Mask.Height(), FrameHeight[k]);
+            const TRect r = FrameRect({std::int16_t(k), 0, 0, 0, 0, f});
+            for (int y = 0; y < r.Height; ++y)
+                for (int x = 0; x < r.Width; ++x) {
+                    ASSERT_EQ(frame.Sprite.Pixel(x, y), sheets[k].Sprite.Pixel(r.Left + x, y)) << k << f;
+                    ASSERT_EQ(frame.Mask.Pixel(x, y), sheets[k].Mask.Pixel(r.Left + x, y)) << k << f;
+                }
+        }
+    }
+    const int widths[] = {FrameWidth[2], FrameWidth[2], FrameWidth[2], 10, 0};
+    for (std::size_t f = 0; f < std::size(widths); ++f)
+        EXPECT_EQ(frames[2][f].Sprite.Width(), widths[f]) << f;
+    EXPECT_EQ(frames[3][0].Sprite.Height(), FrameHeight[3] - 4);
+}
+
 TEST(SpriteMovement, WrapRulesInTheirOrder) {
     struct Case {
         const char* Name;

@@ -132,10 +132,13 @@ TRect TFrameBuffer::DrawMaskedRows(int x, int y, const TFrameBuffer& sprite, con
     if (c.Source.IsEmpty()) return {};
     for (int row = 0; row < c.Source.Height; ++row) {
         std::uint32_t* to = Row(c.Y + row) + c.X;
-        if (row + kRowsAhead < c.Source.Height)
-            PrefetchRow(to + kRowsAhead * std::ptrdiff_t(FWidth), c.Source.Width);
         const std::uint32_t* from = sprite.Row(c.Source.Top + row) + c.Source.Left;
         const std::uint32_t* keep = mask.Row(c.Source.Top + row) + c.Source.Left;
+        if (row + kRowsAhead < c.Source.Height) {
+            PrefetchRow(to + kRowsAhead * std::ptrdiff_t(FWidth), c.Source.Width);
+            PrefetchRow(from + kRowsAhead * std::ptrdiff_t(sprite.Width()), c.Source.Width);
+            PrefetchRow(keep + kRowsAhead * std::ptrdiff_t(mask.Width()), c.Source.Width);
+        }
         combine(c.X, c.Y + row, to, from, keep, c.Source.Width);
     }
     return {c.X, c.Y, c.Source.Width, c.Source.Height};

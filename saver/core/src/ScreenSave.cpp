@@ -10,10 +10,10 @@
 
 namespace saver {
 
-TfrmScreenSave::TfrmScreenSave(int screenWidthPx, int screenHeightPx, TSpriteSheets sheets,
+TfrmScreenSave::TfrmScreenSave(int screenWidthPx, int screenHeightPx, const TSpriteSheets& sheets,
                                TRandomSource& random, TClockSource& clock)
     : FScreenWidthTwips(screenWidthPx * TwipsPerPixel), FScreenHeightTwips(screenHeightPx * TwipsPerPixel),
-      FScreenWidthPx(0), FScreenHeightPx(0), FSheets(std::move(sheets)), FRandom(random), FClock(clock),
+      FScreenWidthPx(0), FScreenHeightPx(0), FFrames(CutFrames(sheets)), FRandom(random), FClock(clock),
       FImage(screenWidthPx, screenHeightPx, ColorToPixel(ButtonFaceColor)) {}
 
 void TfrmScreenSave::Load(std::int16_t backgroundMode) {
@@ -152,15 +152,18 @@ void TfrmScreenSave::DrawSprites(std::vector<TRect>& changed) {
     FSpotsDrawn.assign(count, {});
     for (std::size_t i = 0; i < count; ++i) {
         SpriteState& s = FSprites[i];
-        const TSpriteSheet& sheet = FSheets[std::size_t(s.Kind)];
-        const TRect frame = FrameRect(s);
+        const std::vector<TSpriteFrame>& frames = FFrames[std::size_t(s.Kind)];
         TRect drawn;
-        if (!FLanding[i].OnBackground)
-            drawn = FImage.DrawMasked(s.X, s.Y, sheet.Sprite, sheet.Mask, frame);
-        else if (FBackgroundRows.empty())
-            drawn = FImage.DrawMaskedOver(s.X, s.Y, sheet.Sprite, sheet.Mask, frame, FBackground);
-        else
-            drawn = FImage.DrawMaskedOver(s.X, s.Y, sheet.Sprite, sheet.Mask, frame, FBackgroundRows);
+        if (s.Frame >= 1 && std::size_t(s.Frame) <= frames.size()) {
+            const TSpriteFrame& f = frames[std::size_t(s.Frame - 1)];
+            const TRect whole{0, 0, f.Sprite.Width(), f.Sprite.Height()};
+            if (!FLanding[i].OnBackground)
+                drawn = FImage.DrawMasked(s.X, s.Y, f.Sprite, f.Mask, whole);
+            else if (FBackgroundRows.empty())
+                drawn = FImage.DrawMaskedOver(s.X, s.Y, f.Sprite, f.Mask, whole, FBackground);
+            else
+                drawn = FImage.DrawMaskedOver(s.X, s.Y, f.Sprite, f.Mask, whole, FBackgroundRows);
+        }
         if (!drawn.IsEmpty()) {
             FSpotsDrawn[i] = drawn;
             changed.push_back(drawn);

@@ -19,6 +19,28 @@ TSpriteSheets LoadSpriteSheets() {
     return sheets;
 }
 
+TSpriteFrames CutFrames(const TSpriteSheets& sheets) {
+    TSpriteFrames frames;
+    for (std::size_t k = 0; k < std::size_t(SpriteKinds); ++k) {
+        const TSpriteSheet& sheet = sheets[k];
+        const int sheetWidth = std::min(sheet.Sprite.Width(), sheet.Mask.Width());
+        const int sheetHeight = std::min(sheet.Sprite.Height(), sheet.Mask.Height());
+        for (int f = 1; f <= FrameCount[k]; ++f) {
+            SpriteState state;
+            state.Kind = std::int16_t(k);
+            state.Frame = std::int16_t(f);
+            TRect r = FrameRect(state);
+            r.Width = std::clamp(sheetWidth - r.Left, 0, r.Width);
+            r.Height = std::clamp(sheetHeight - r.Top, 0, r.Height);
+            TSpriteFrame frame{TFrameBuffer(r.Width, r.Height), TFrameBuffer(r.Width, r.Height)};
+            frame.Sprite.Blit(0, 0, sheet.Sprite, r, TRasterOp::SrcCopy);
+            frame.Mask.Blit(0, 0, sheet.Mask, r, TRasterOp::SrcCopy);
+            frames[k].push_back(std::move(frame));
+        }
+    }
+    return frames;
+}
+
 std::vector<SpriteState> PlaceSprites(double spriteCount, double screenWidthPx, std::int32_t screenHeightPx,
                                       TRandomSource& random) {
     const int last =

@@ -29,7 +29,7 @@ public:
     static constexpr int AnimationInterval = 1; // milliseconds
     static constexpr int PopulateInterval = 10000;
 
-    TfrmScreenSave(int screenWidthPx, int screenHeightPx, TSpriteSheets sheets, TRandomSource& random,
+    TfrmScreenSave(int screenWidthPx, int screenHeightPx, const TSpriteSheets& sheets, TRandomSource& random,
                    TClockSource& clock);
 
     // The load handler: reads the settings, places the sprites and sets up the clock.
@@ -84,7 +84,7 @@ private:
     int FScreenHeightTwips;
     double FScreenWidthPx;
     std::int32_t FScreenHeightPx;
-    TSpriteSheets FSheets;
+    TSpriteFrames FFrames;
     TRandomSource& FRandom;
     TClockSource& FClock;
 

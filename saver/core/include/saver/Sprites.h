@@ -41,6 +41,17 @@ using TSpriteSheets = std::array<TSpriteSheet, SpriteKinds>;
 // Decodes the sheets and masks stored in the program.
 TSpriteSheets LoadSpriteSheets();
 
+// One frame of a sheet cut out into images of its own, so that its rows lie together in memory:
+// drawing it then reads one run instead of rows a whole sheet apart.
+struct TSpriteFrame {
+    TFrameBuffer Sprite;
+    TFrameBuffer Mask;
+};
+using TSpriteFrames = std::array<std::vector<TSpriteFrame>, SpriteKinds>;
+
+// The frames of each kind in order; a frame reaching past its sheet keeps the part inside it.
+TSpriteFrames CutFrames(const TSpriteSheets& sheets);
+
 // The sprites for a configured count: indices 0 to the count rounded (none for a negative count),
 // placed while the index is not above the count; kinds run 1, 2, 3, 0, 1, ...
 std::vector<SpriteState> PlaceSprites(double spriteCount, double screenWidthPx, std::int32_t screenHeightPx,

@@ -42,6 +42,7 @@ void THostedView::ScheduleAnimation() {
 }
 
 void THostedView::AnimationTimer() {
+    FOutput.WaitUntilRead(); // the saver may draw in the shared image
     if (!FOutput.Alive()) {
         FOnWindowGone();
         return;

@@ -85,6 +85,8 @@ struct TX11HostedOutput::TState {
     XImage* Mirror = nullptr;
     XShmSegmentInfo Segment{};
     bool Shared = false;
+    int CompletionEvent = 0; // the event type that says the server has read a shared image
+    bool Reading = false;    // the server may still be reading the shared image
     bool DirectCopy = false;
     std::vector<TRect> Exposed; // asked for again by the server, sent with the next picture
     long PixelsSent = 0;
@@ -147,6 +149,7 @@ struct TX11HostedOutput::TState {
                     XShmAttach(Dpy, &Segment);
                     XSync(Dpy, False);
                     Shared = !anyError; // a remote server cannot reach our memory
+                    CompletionEvent = XShmGetEventBase(Dpy) + ShmCompletion;
                     if (!Shared) ::shmdt(Segment.shmaddr);
                 }
                 // Marked for removal now: the segment goes away with the last user, even on a crash.
@@ -189,18 +192,27 @@ struct TX11HostedOutput::TState {
         }
     }
 
-    // Returns how many pixels went.
-    long Send(const TRect& r) {
+    // The part of r inside the window.
+    TRect Inside(const TRect& r) const {
         const int left = std::max(r.Left, 0), top = std::max(r.Top, 0);
         const int right = std::min(r.Left + r.Width, Width), bottom = std::min(r.Top + r.Height, Height);
-        if (right <= left || bottom <= top) return 0;
+        return right <= left || bottom <= top ? TRect{} : TRect{left, top, right - left, bottom - top};
+    }
+
+    // Sends a part of the window; with `notify`, the server reports when it has read the shared image.
+    void Send(const TRect& r, bool notify) {
         if (Shared)
-            XShmPutImage(Dpy, Target, Gc, Mirror, left, top, left, top, unsigned(right - left),
-                         unsigned(bottom - top), False);
+            XShmPutImage(Dpy, Target, Gc, Mirror, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width),
+                         unsigned(r.Height), notify ? True : False);
         else
-            XPutImage(Dpy, Target, Gc, Mirror, left, top, left, top, unsigned(right - left),
-                      unsigned(bottom - top));
-        return long(right - left) * (bottom - top);
+            XPutImage(Dpy, Target, Gc, Mirror, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width),
+                      unsigned(r.Height));
+    }
+
+    // An error about the window means it is gone.
+    void NoteErrors() {
+        if (anyError && lastErrorResource == Target) Alive = false;
+        anyError = false;
     }
 };
 
@@ -261,7 +273,9 @@ void TX11HostedOutput::HandleEvents() {
     while (F->Alive && XPending(F->Dpy)) {
         XEvent event{};
         XNextEvent(F->Dpy, &event);
-        if (event.type == Expose && event.xexpose.window == F->Target)
+        if (F->Shared && event.type == F->CompletionEvent)
+            F->Reading = false;
+        else if (event.type == Expose && event.xexpose.window == F->Target)
             F->Exposed.push_back(
                 {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
         else if (event.type == DestroyNotify && event.xdestroywindow.window == F->Target)
@@ -270,11 +284,22 @@ void TX11HostedOutput::HandleEvents() {
                  Atom(event.xclient.data.l[0]) == F->DeleteWindow)
             F->Alive = false;
     }
+    F->NoteErrors();
+}
+
+void TX11HostedOutput::WaitUntilRead() {
+    HandleEvents();
+    if (!F->Reading) return;
+    // The server's note has not come yet (or never will: a request about a vanished window fails
+    // without one); once a round trip is over, every earlier request has been carried out.
+    XSync(F->Dpy, False);
+    F->Reading = false;
+    HandleEvents();
 }
 
 void TX11HostedOutput::Show(const TFrameBuffer& image, const std::vector<TRect>& changed,
                             const std::vector<TOverlay>& overlays) {
-    HandleEvents();
+    WaitUntilRead(); // the mirror is written below
     if (!F->Alive) return;
     // The union, so that what overlaps (a sprite's old and new place) is copied and sent once.
     for (const TRect& r : F->Exposed) F->Dirty.Add(r);
@@ -289,13 +314,18 @@ void TX11HostedOutput::Show(const TFrameBuffer& image, const std::vector<TRect>&
         F->CopyIn(*o.Image, {0, 0, o.Image->Width(), o.Image->Height()}, o.Left, o.Top);
         send.push_back({o.Left, o.Top, o.Image->Width(), o.Image->Height()});
     }
-    anyError = false;
     F->PixelsSent = 0;
-    for (const TRect& r : send) F->PixelsSent += F->Send(r);
-    // The shared image may be written again only once the server has read it; the round trip also
-    // reports a window that went away.
-    XSync(F->Dpy, False);
-    if (anyError && (lastErrorResource == F->Target)) F->Alive = false;
+    std::vector<TRect> parts;
+    for (const TRect& r : send)
+        if (const TRect part = F->Inside(r); !part.IsEmpty()) parts.push_back(part);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        F->Send(parts[i], i + 1 == parts.size());
+        F->PixelsSent += long(parts[i].Width) * parts[i].Height;
+    }
+    // Not waited for here: the server's note that it has read the shared image usually comes while
+    // the next tick is still ahead, and WaitUntilRead then finds it without a round trip.
+    F->Reading = F->Shared && !parts.empty();
+    XFlush(F->Dpy);
 }
 
 std::optional<TFrameBuffer> TX11HostedOutput::GrabDesktop() {

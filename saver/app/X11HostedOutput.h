@@ -48,10 +48,13 @@ public:
     // False once the window has been destroyed, or closed by the user when it is our own.
     bool Alive();
     // Sends the rectangles of `image` that changed, the overlays over them, and whatever the server
-    // asked to have exposed again; returns when the server has them. An image drawn in Surface() is
-    // sent from there, and the overlays are laid into it.
+    // asked to have exposed again. An image drawn in Surface() is sent from there, and the overlays
+    // are laid into it. The server reads the shared image after Show returns: see WaitUntilRead.
     void Show(const TFrameBuffer& image, const std::vector<TRect>& changed,
               const std::vector<TOverlay>& overlays);
+    // Returns once the server has carried out everything Show sent: only then may the shared image
+    // (Surface() among it) be written again, or the window be expected to show the picture.
+    void WaitUntilRead();
 
     // The desktop as the daemon's helper grabs it for this window (it honours the user's choice of
     // whether snapshots may be taken), or nothing when the helper is missing or fails.

@@ -593,6 +593,7 @@ TEST_F(HackEndToEnd, ChangedRectanglesGiveTheSameFramesAsFullRedraws) {
             overlays.push_back({&label, 30, Height - 40});
         }
         for (int tick = 0; tick < 120; ++tick) {
+            output.WaitUntilRead();
             const auto changed = form.AnimationTick();
             if (tick == 60) { // a window over ours goes: the server asks for the uncovered part again
                 const Window cover = MakeHost(50, 50, 200, 150);
@@ -608,6 +609,7 @@ TEST_F(HackEndToEnd, ChangedRectanglesGiveTheSameFramesAsFullRedraws) {
                 EXPECT_LT(output.PixelsSent(), 21 * 66 * 77 + 2 * 90 * 20) << "tick " << tick;
             }
             if (tick % 10 != 0 && tick != 61) continue;
+            output.WaitUntilRead();
             const auto shown = Pixels(host, 0, 0, Width, Height);
             ASSERT_EQ(shown.size(), std::size_t(Width * Height));
             long differ = 0;

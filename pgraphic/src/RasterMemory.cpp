@@ -1,6 +1,8 @@
-// Memory for image rasters, keeping one large freed raster for reuse.
+// Memory for image rasters: a block of huge pages for those of moderate size, one large freed raster
+// kept for reuse.
 #include "src/RasterMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +14,11 @@
 namespace pg {
 namespace {
 
-// Rasters from this size on are laid out for huge pages.
+// Rasters from this size on are laid out for huge pages of their own.
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kHugePageMinimum = 2 * kHugePage;
+// Smaller ones from kReuseThreshold on share a block of this size.
+constexpr std::size_t kBlockSize = 2 * kHugePage;
 // Below this size the system allocator is fast enough on its own.
 constexpr std::size_t kReuseThreshold = std::size_t(256) << 10;
 // A freed raster above this size goes back to the system: keeping it would hold that much memory
@@ -26,17 +30,9 @@ std::size_t PageRounded(std::size_t bytes) {
     return (bytes + page - 1) / page * page;
 }
 
-// Large rasters come straight from the system with their pages mapped in one go, which costs far
-// less than taking a fault on every page when the pixels are first written. Rasters of several
-// megabytes are laid on 2 MiB boundaries and asked for in huge pages where the system offers them:
-// one page then stands for 512, and mapping, charging and freeing the raster cost that much less.
-std::uint8_t* MapLarge(std::size_t bytes) {
-    const std::size_t length = PageRounded(bytes);
-    if (length < kHugePageMinimum) {
-        void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                         -1, 0);
-        return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
-    }
+// `length` bytes on a 2 MiB boundary, to be backed by huge pages where the system offers them: one
+// page then stands for 512, and mapping, charging and freeing the memory cost that much less.
+std::uint8_t* MapForHugePages(std::size_t length) {
     void* p = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
     auto* const mapped = static_cast<std::uint8_t*>(p);
@@ -46,7 +42,21 @@ std::uint8_t* MapLarge(std::size_t bytes) {
     if (auto* end = start + length; end < mapped + length + kHugePage)
         ::munmap(end, std::size_t(mapped + length + kHugePage - end));
     ::madvise(start, length, MADV_HUGEPAGE);
-    ::madvise(start, length, MADV_POPULATE_WRITE);
+    return start;
+}
+
+// Large rasters come straight from the system with their pages mapped in one go, which costs far
+// less than taking a fault on every page when the pixels are first written; those of several
+// megabytes in huge pages.
+std::uint8_t* MapLarge(std::size_t bytes) {
+    const std::size_t length = PageRounded(bytes);
+    if (length < kHugePageMinimum) {
+        void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                         -1, 0);
+        return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+    }
+    std::uint8_t* const start = MapForHugePages(length);
+    if (start) ::madvise(start, length, MADV_POPULATE_WRITE);
     return start;
 }
 
@@ -66,9 +76,58 @@ TSpare& Spare() {
     return spare;
 }
 
+// Rasters of moderate size (a screen of pixels, a logo and its copies) are laid one after another in
+// a block of huge pages: a program that makes a few of them pays for two huge pages instead of a
+// fault and a charge for every 4 KiB. Room is handed out from the block's start again only once
+// every raster in it has been freed, so the block never holds more than its own size; a raster
+// that does not fit goes the usual way. The block stays for the life of the process.
+struct TBlock {
+    std::mutex Lock;
+    std::uint8_t* Start = nullptr;
+    std::size_t Used = 0;    // handed out since the block was last empty
+    std::size_t Touched = 0; // handed out ever: the rest is as the system gave it, zero
+    std::size_t Live = 0;    // rasters in the block now
+};
+
+TBlock& Block() {
+    static TBlock* block = new TBlock; // never destroyed: rasters may outlive static destructors
+    return *block;
+}
+
+std::uint8_t* AllocateInBlock(std::size_t bytes) {
+    TBlock& block = Block();
+    const std::size_t length = PageRounded(bytes);
+    std::uint8_t* raster = nullptr;
+    std::size_t written = 0; // bytes of the raster that earlier rasters wrote
+    {
+        std::lock_guard lock(block.Lock);
+        if (!block.Start) block.Start = MapForHugePages(kBlockSize);
+        if (!block.Start || kBlockSize - block.Used < length) return nullptr;
+        raster = block.Start + block.Used;
+        written = std::min(length, block.Touched - std::min(block.Touched, block.Used));
+        block.Used += length;
+        block.Touched = std::max(block.Touched, block.Used);
+        ++block.Live;
+    }
+    std::memset(raster, 0, std::min(written, bytes));
+    if (written < length) ::madvise(raster + written, length - written, MADV_POPULATE_WRITE);
+    return raster;
+}
+
+// False when the raster is not the block's.
+bool FreeInBlock(std::uint8_t* raster) {
+    TBlock& block = Block();
+    std::lock_guard lock(block.Lock);
+    if (!block.Start || raster < block.Start || raster >= block.Start + kBlockSize) return false;
+    if (--block.Live == 0) block.Used = 0;
+    return true;
+}
+
 } // namespace
 
 std::uint8_t* AllocateRaster(std::size_t bytes) {
+    if (bytes >= kReuseThreshold && bytes < kHugePageMinimum)
+        if (std::uint8_t* raster = AllocateInBlock(bytes)) return raster;
     if (bytes >= kReuseThreshold) {
         TSpare& spare = Spare();
         std::uint8_t* reused = nullptr;
@@ -99,6 +158,7 @@ void FreeRaster(std::uint8_t* raster, std::size_t bytes) {
         std::free(raster);
         return;
     }
+    if (bytes < kHugePageMinimum && FreeInBlock(raster)) return;
     if (bytes > kLargestSpare) {
         UnmapLarge(raster, bytes);
         return;

@@ -1,6 +1,7 @@
-// Memory for image rasters. Large rasters come and go in pairs (a load frees the old raster and
-// allocates the new one), and fresh pages from the system are costly to touch; so the most
-// recently freed large raster is kept for the next allocation that fits it.
+// Memory for image rasters. Fresh pages from the system are costly to touch: rasters of moderate
+// size share a block of huge pages, and as large rasters come and go in pairs (a load frees the old
+// raster and allocates the new one), the most recently freed large raster is kept for the next
+// allocation that fits it.
 #pragma once
 
 #include <cstddef>

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <random>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -82,6 +84,27 @@ TEST(PixelGraphic, ALargeRasterIsZeroEvenWhenItsMemoryIsReused) {
         const auto* bits = g.Bits();
         EXPECT_TRUE(std::all_of(bits, bits + g.ImageSize(), [](std::uint8_t b) { return b == 0; })) << round;
         std::memset(g.Bits(), 0xFF, std::size_t(g.ImageSize()));
+    }
+}
+
+// Rasters of moderate size share memory that earlier rasters wrote: in any order of making and
+// freeing images, of sizes around and past what the shared memory holds, each new one is zero.
+TEST(PixelGraphic, RastersAreZeroInAnyOrderOfMakingAndFreeing) {
+    std::mt19937 random(7);
+    std::vector<std::unique_ptr<TPixelGraphic>> images;
+    for (int step = 0; step < 300; ++step) {
+        if (!images.empty() && random() % 3 == 0) {
+            images.erase(images.begin() + std::ptrdiff_t(random() % images.size()));
+            continue;
+        }
+        auto g = std::make_unique<TPixelGraphic>();
+        g->SetSize(std::int32_t(200 + random() % 900), std::int32_t(150 + random() % 600), pf24Bit);
+        const std::uint8_t* bits = g->Bits();
+        ASSERT_TRUE(std::all_of(bits, bits + g->ImageSize(), [](std::uint8_t b) { return b == 0; }))
+            << "step " << step << ", " << g->Width() << " x " << g->Height();
+        std::memset(g->Bits(), 0xA5, std::size_t(g->ImageSize()));
+        images.push_back(std::move(g));
+        if (images.size() > 6) images.erase(images.begin());
     }
 }
 

@@ -44,9 +44,10 @@ TEST(SpritePlacement, FractionalAndNegativeCounts) {
     EXPECT_TRUE(PlaceSprites(-4, 800, 600, random).empty());
 }
 
-// Each frame is its sheet's rectangle in an image of its own; a sheet narrower than its frames
-// (or a mask smaller than its sheet) leaves only the part both hold.
-TEST(SpriteFrames, EachFrameIsItsSheetsRectangle) {
+// Each frame is the part of its sheet's rectangle that shows (a white mask over black shows
+// nothing), in an image of its own; a sheet narrower than its frames, or a mask smaller than its
+// sheet, leaves only the part both hold.
+TEST(SpriteFrames, EachFrameIsThePartOfItsSheetsRectangleThatShows) {
     TSpriteSheets sheets;
     for (std::size_t k = 0; k < std::size_t(SpriteKinds); ++k) {
         const int w = FrameWidth[k] * FrameCount[k], h = FrameHeight[k];
@@ -57,23 +58,42 @@ TEST(SpriteFrames, EachFrameIsItsSheetsRectangle) {
                 sheets[k].Mask.SetPixel(x, y, std::uint32_t(x * 7 + y));
             }
     }
+    auto seeThrough = [&](std::size_t k, int x, int y) {
+        sheets[k].Sprite.SetPixel(x, y, 0xFF000000u);
+        sheets[k].Mask.SetPixel(x, y, 0xFFFFFFFFu);
+    };
+    // Kind 1, frame 1: its first two columns and last row show nothing, but a white mask over a
+    // coloured pixel (at 2, 0) does.
+    for (int y = 0; y < FrameHeight[1]; ++y) seeThrough(1, 0, y), seeThrough(1, 1, y);
+    for (int x = 0; x < FrameWidth[1]; ++x) seeThrough(1, x, FrameHeight[1] - 1);
+    sheets[1].Mask.SetPixel(2, 0, 0xFFFFFFFFu);
+    // Kind 0, frame 2 shows nothing at all.
+    for (int y = 0; y < FrameHeight[0]; ++y)
+        for (int x = FrameWidth[0]; x < 2 * FrameWidth[0]; ++x) seeThrough(0, x, y);
     sheets[2].Sprite = TFrameBuffer(FrameWidth[2] * 3 + 10, FrameHeight[2]); // 3 frames and a bit
     sheets[3].Mask = TFrameBuffer(FrameWidth[3] * FrameCount[3], FrameHeight[3] - 4);
 
     const TSpriteFrames frames = CutFrames(sheets);
-    for (std::size_t k = 0; k < 2; ++k) {
-        ASSERT_EQ(frames[k].size(), std::size_t(FrameCount[k])) << k;
-        for (std::int16_t f = 1; f <= FrameCount[k]; ++f) {
-            const TSpriteFrame& frame = frames[k][std::size_t(f - 1)];
-            ASSERT_EQ(frame.Sprite.Width(), FrameWidth[k]);
-            ASSERT_EQ(frame.Mask.Height(), FrameHeight[k]);
-            const TRect r = FrameRect({std::int16_t(k), 0, 0, 0, 0, f});
-            for (int y = 0; y < r.Height; ++y)
-                for (int x = 0; x < r.Width; ++x) {
-                    ASSERT_EQ(frame.Sprite.Pixel(x, y), sheets[k].Sprite.Pixel(r.Left + x, y)) << k << f;
-                    ASSERT_EQ(frame.Mask.Pixel(x, y), sheets[k].Mask.Pixel(r.Left + x, y)) << k << f;
-                }
-        }
+    struct Shown {
+        std::size_t Kind;
+        int Frame, Left, Top, Width, Height;
+    };
+    for (const Shown& c : {Shown{1, 1, 2, 0, FrameWidth[1] - 2, FrameHeight[1] - 1},
+                           Shown{1, 2, 0, 0, FrameWidth[1], FrameHeight[1]},
+                           Shown{0, 1, 0, 0, FrameWidth[0], FrameHeight[0]}, Shown{0, 2, 0, 0, 0, 0}}) {
+        ASSERT_EQ(frames[c.Kind].size(), std::size_t(FrameCount[c.Kind]));
+        const TSpriteFrame& frame = frames[c.Kind][std::size_t(c.Frame - 1)];
+        EXPECT_EQ(frame.Left, c.Left) << c.Kind << "/" << c.Frame;
+        EXPECT_EQ(frame.Top, c.Top) << c.Kind << "/" << c.Frame;
+        ASSERT_EQ(frame.Sprite.Width(), c.Width) << c.Kind << "/" << c.Frame;
+        ASSERT_EQ(frame.Mask.Height(), c.Height) << c.Kind << "/" << c.Frame;
+        const TRect r = FrameRect({std::int16_t(c.Kind), 0, 0, 0, 0, std::int16_t(c.Frame)});
+        for (int y = 0; y < c.Height; ++y)
+            for (int x = 0; x < c.Width; ++x) {
+                const int sx = r.Left + c.Left + x, sy = c.Top + y;
+                ASSERT_EQ(frame.Sprite.Pixel(x, y), sheets[c.Kind].Sprite.Pixel(sx, sy)) << c.Kind << c.Frame;
+                ASSERT_EQ(frame.Mask.Pixel(x, y), sheets[c.Kind].Mask.Pixel(sx, sy)) << c.Kind << c.Frame;
+            }
     }
     const int widths[] = {FrameWidth[2], FrameWidth[2], FrameWidth[2], 10, 0};
     for (std::size_t f = 0; f < std::size(widths); ++f)

@@ -121,6 +121,12 @@ template <class TPart> void ForEachPartOutside(const TRect& a, const TRect& b, T
 
 } // namespace
 
+const TSpriteFrame* TfrmScreenSave::FrameOf(const SpriteState& s) const {
+    const std::vector<TSpriteFrame>& frames = FFrames[std::size_t(s.Kind)];
+    return s.Frame >= 1 && std::size_t(s.Frame) <= frames.size() ? &frames[std::size_t(s.Frame - 1)]
+                                                                 : nullptr;
+}
+
 // Most sprites land clear of those drawn before them, on bare background: such a sprite is drawn
 // together with the background beneath it, so only the strip it left behind needs a repair, and
 // the spot is written once instead of repaired and then drawn over.
@@ -131,8 +137,10 @@ void TfrmScreenSave::DrawSprites(std::vector<TRect>& changed) {
     FLanding.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const SpriteState& s = FSprites[i];
-        const TRect frame = FrameRect(s);
-        TRect spot{s.X, s.Y, frame.Width, frame.Height};
+        const TSpriteFrame* frame = FrameOf(s);
+        TRect spot;
+        if (frame)
+            spot = {s.X + frame->Left, s.Y + frame->Top, frame->Sprite.Width(), frame->Sprite.Height()};
         if (!Overlap(spot, screen)) spot = {};
         bool clear = !spot.IsEmpty();
         for (std::size_t j = 0; j < i && clear; ++j) clear = !Overlap(spot, FLanding[j].Spot);
@@ -152,17 +160,16 @@ void TfrmScreenSave::DrawSprites(std::vector<TRect>& changed) {
     FSpotsDrawn.assign(count, {});
     for (std::size_t i = 0; i < count; ++i) {
         SpriteState& s = FSprites[i];
-        const std::vector<TSpriteFrame>& frames = FFrames[std::size_t(s.Kind)];
         TRect drawn;
-        if (s.Frame >= 1 && std::size_t(s.Frame) <= frames.size()) {
-            const TSpriteFrame& f = frames[std::size_t(s.Frame - 1)];
-            const TRect whole{0, 0, f.Sprite.Width(), f.Sprite.Height()};
+        if (const TSpriteFrame* f = FrameOf(s)) {
+            const int x = s.X + f->Left, y = s.Y + f->Top;
+            const TRect whole{0, 0, f->Sprite.Width(), f->Sprite.Height()};
             if (!FLanding[i].OnBackground)
-                drawn = FImage.DrawMasked(s.X, s.Y, f.Sprite, f.Mask, whole);
+                drawn = FImage.DrawMasked(x, y, f->Sprite, f->Mask, whole);
             else if (FBackgroundRows.empty())
-                drawn = FImage.DrawMaskedOver(s.X, s.Y, f.Sprite, f.Mask, whole, FBackground);
+                drawn = FImage.DrawMaskedOver(x, y, f->Sprite, f->Mask, whole, FBackground);
             else
-                drawn = FImage.DrawMaskedOver(s.X, s.Y, f.Sprite, f.Mask, whole, FBackgroundRows);
+                drawn = FImage.DrawMaskedOver(x, y, f->Sprite, f->Mask, whole, FBackgroundRows);
         }
         if (!drawn.IsEmpty()) {
             FSpotsDrawn[i] = drawn;

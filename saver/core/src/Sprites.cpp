@@ -29,13 +29,26 @@ TSpriteFrames CutFrames(const TSpriteSheets& sheets) {
             SpriteState state;
             state.Kind = std::int16_t(k);
             state.Frame = std::int16_t(f);
-            TRect r = FrameRect(state);
-            r.Width = std::clamp(sheetWidth - r.Left, 0, r.Width);
-            r.Height = std::clamp(sheetHeight - r.Top, 0, r.Height);
-            TSpriteFrame frame{TFrameBuffer(r.Width, r.Height), TFrameBuffer(r.Width, r.Height)};
-            frame.Sprite.Blit(0, 0, sheet.Sprite, r, TRasterOp::SrcCopy);
-            frame.Mask.Blit(0, 0, sheet.Mask, r, TRasterOp::SrcCopy);
-            frames[k].push_back(std::move(frame));
+            const TRect frame = FrameRect(state);
+            const int right = std::min(sheetWidth, frame.Left + frame.Width);
+            const int bottom = std::min(sheetHeight, frame.Top + frame.Height);
+            // The smallest rectangle holding every pixel that shows.
+            int left = right, top = bottom, shownRight = 0, shownBottom = 0;
+            for (int y = frame.Top; y < bottom; ++y)
+                for (int x = frame.Left; x < right; ++x)
+                    if (sheet.Mask.Pixel(x, y) != 0xFFFFFFFFu || sheet.Sprite.Pixel(x, y) != 0xFF000000u) {
+                        left = std::min(left, x);
+                        top = std::min(top, y);
+                        shownRight = std::max(shownRight, x + 1);
+                        shownBottom = std::max(shownBottom, y + 1);
+                    }
+            TRect shown{left, top, shownRight - left, shownBottom - top};
+            if (shown.IsEmpty()) shown = {frame.Left, frame.Top, 0, 0};
+            TSpriteFrame cut{TFrameBuffer(shown.Width, shown.Height), TFrameBuffer(shown.Width, shown.Height),
+                             shown.Left - frame.Left, shown.Top - frame.Top};
+            cut.Sprite.Blit(0, 0, sheet.Sprite, shown, TRasterOp::SrcCopy);
+            cut.Mask.Blit(0, 0, sheet.Mask, shown, TRasterOp::SrcCopy);
+            frames[k].push_back(std::move(cut));
         }
     }
     return frames;

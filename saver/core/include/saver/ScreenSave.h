@@ -77,6 +77,8 @@ private:
     static std::vector<std::uint32_t> UniformRows(const TFrameBuffer& image);
     // Brings back the background at `r`.
     void Repair(const TRect& r);
+    // The sprite's current frame; null for a frame number out of range, which draws nothing.
+    const TSpriteFrame* FrameOf(const SpriteState& s) const;
     void DrawSprites(std::vector<TRect>& changed);
     void ShowTime();
 

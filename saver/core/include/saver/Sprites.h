@@ -42,10 +42,14 @@ using TSpriteSheets = std::array<TSpriteSheet, SpriteKinds>;
 TSpriteSheets LoadSpriteSheets();
 
 // One frame of a sheet cut out into images of its own, so that its rows lie together in memory:
-// drawing it then reads one run instead of rows a whole sheet apart.
+// drawing it then reads one run instead of rows a whole sheet apart. Only the part that shows is
+// kept, from (Left, Top) of the frame: around it the mask is white over a black sprite, which
+// changes nothing of a picture whose pixels are all opaque.
 struct TSpriteFrame {
     TFrameBuffer Sprite;
     TFrameBuffer Mask;
+    int Left = 0;
+    int Top = 0;
 };
 using TSpriteFrames = std::array<std::vector<TSpriteFrame>, SpriteKinds>;
 

@@ -154,6 +154,10 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 // --- TReplacingFileStream --------------------------------------------------------------------
 
 TReplacingFileStream::TTemporary TReplacingFileStream::CreateTemporaryBeside(const std::string& target) {
+    // The rename below needs only the folder's permission, so a file the user may not write (made
+    // read-only, or another user's) is refused here; root may replace it, as with cp.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        throw EFCreateError("Cannot create file \"" + target + "\". " + std::strerror(errno));
     std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = target + ".tmp" + std::to_string(entropy() % 1000000);

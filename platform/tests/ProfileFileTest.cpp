@@ -2,6 +2,7 @@
 #include "platform/ProfileFile.h"
 
 #include "TestFolder.h"
+#include "testsupport/UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,26 @@ TEST(ProfileFile, AFailedWriteSaysWhere) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.ini")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+TEST(ProfileFile, AReadOnlySettingsFileIsNotReplacedEvenInAWritableFolder) {
+    TTempFolder dir("profile");
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    const std::string file = dir.File("zephrix.INI");
+    const int result = testsupport::RunUnprivileged([&] {
+        TTempFolder::Write(file, "[S]\nB=1\n");
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+        try {
+            TIniFile(file).WriteString("S", "B", "2");
+            return 1;
+        } catch (const EIniFileException& e) {
+            return std::string(e.what()) == "Unable to write to " + file ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(TTempFolder::Read(file), "[S]\nB=1\n");
 }
 
 } // namespace

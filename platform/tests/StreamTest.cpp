@@ -1,6 +1,8 @@
 // Streams: complete reads and writes, files, memory, and replacing a file in one step.
 #include "platform/Stream.h"
 
+#include "testsupport/UnprivilegedUser.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -167,6 +169,58 @@ TEST(ReplacingFileStream, WritesThroughSymbolicLinksToTheirTarget) {
     ::stat(target.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(dir.EntryCount(), 4u); // no temporary file left beside the links
+}
+
+// Tries to replace `name`: 0 replaced, 1 refused for want of permission, 2 any other outcome.
+int TryReplacing(const std::string& name) {
+    try {
+        TReplacingFileStream s(name);
+        s.WriteBuffer("new", 3);
+        s.Commit();
+        return 0;
+    } catch (const EFCreateError& e) {
+        return std::string(e.what()) == "Cannot create file \"" + name + "\". Permission denied" ? 1 : 2;
+    } catch (...) {
+        return 2;
+    }
+}
+
+TEST(ReplacingFileStream, AFileTheUserMayNotWriteIsNeverReplaced) {
+    TempDir dir;
+    ::chmod(dir.File("").c_str(), 0777); // a folder the user may write: the rename alone would succeed
+    const bool root = ::geteuid() == 0;
+    struct TCase {
+        const char* Name;
+        mode_t Mode;
+        bool MadeByTheUser; // else made by this process, another user when it is root
+        int Expected;
+    };
+    const TCase cases[] = {
+        {"read-only.ini", 0444, true, 1},
+        {"writable.ini", 0644, true, 0},
+        {"others.ini", 0644, false, root ? 1 : 0},
+        {"new.ini", 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string name = dir.File(c.Name);
+        if (!c.MadeByTheUser) std::ofstream(name) << "old";
+        const int result = testsupport::RunUnprivileged([&] {
+            if (c.MadeByTheUser && c.Mode != 0) {
+                std::ofstream(name) << "old";
+                ::chmod(name.c_str(), c.Mode);
+            }
+            return TryReplacing(name);
+        });
+        EXPECT_EQ(result, c.Expected) << c.Name;
+        EXPECT_EQ(Contents(name), c.Expected == 1 ? "old" : "new") << c.Name;
+    }
+    EXPECT_EQ(dir.EntryCount(), std::size(cases)) << "no temporary file is left";
+
+    // Root, like cp, replaces a read-only file.
+    if (root) {
+        EXPECT_EQ(TryReplacing(dir.File("read-only.ini")), 0);
+        EXPECT_EQ(Contents(dir.File("read-only.ini")), "new");
+    }
 }
 
 TEST(ReplacingFileStream, FailsCleanlyInAMissingFolder) {

@@ -93,7 +93,8 @@ private:
 // Writes a new file under a temporary name in the target's folder; Commit renames it over the target
 // in one step, so readers see either the old file or the complete new one. Without Commit the
 // temporary file is removed. A target that is a symbolic link is written through: the file it
-// leads to is replaced and the link stays.
+// leads to is replaced and the link stays. An existing target the user may not write is never
+// replaced: the constructor raises EFCreateError.
 class TReplacingFileStream : public TFileStream {
 public:
     explicit TReplacingFileStream(const std::string& targetName);

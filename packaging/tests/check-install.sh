@@ -46,14 +46,19 @@ for program in zephrix frolicade pgraphic; do
     grep -q "^usage: $program" <<<"$out" || fail "$program --help printed no usage"
 done
 
-# The main job from the installed program: new logos in a demo Windows folder, no display.
+# The main job from the installed program: new logos in a demo Windows folder, no display. The
+# backup goes to the configuration folder whoever runs it, root too: never into the program's folder.
 windows=$scratch/demo-windows
 mkdir -p "$windows"
+printf 'old w' >"$windows/logow.sys"
 env -u DISPLAY -u WAYLAND_DISPLAY WINDIR="$windows" XDG_CONFIG_HOME="$scratch/config" \
-    "$prefix/bin/zephrix" /AUTO || fail "zephrix /AUTO failed"
+    "$prefix/bin/zephrix" /AUTO 2>/dev/null || fail "zephrix /AUTO failed"
 for logo in logow.sys logos.sys; do
     [ "$(stat -c %s "$windows/$logo" 2>/dev/null)" = 129078 ] || fail "zephrix /AUTO did not install $logo"
 done
+[ "$(cat "$scratch/config/zephrix/logow.sys" 2>/dev/null)" = 'old w' ] ||
+    fail "the installed program's backup of logow.sys is not in \$XDG_CONFIG_HOME/zephrix"
+[ ! -e "$prefix/lib/zephrix/logow.sys" ] || fail "a backup went into the program's folder"
 
 # A user who cannot write the installed program's folder gets the backups in the configuration
 # folder. Only root can take another user's identity for this.

@@ -78,8 +78,4 @@ bool SetCurrentDirectory(const std::string& folder) {
     return ::chdir(folder.c_str()) == 0;
 }
 
-bool FolderWritable(const std::string& folder) {
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
 } // namespace platform

@@ -32,8 +32,8 @@ constexpr const char* kUsage =
     "  --help     show this text and quit\n"
     "  --version  show the version and quit\n"
     "\n"
-    "Settings: zephrix.INI beside the program when its folder is writable, else\n"
-    "$XDG_CONFIG_HOME/zephrix/zephrix.INI (default ~/.config). See zephrix(1).\n";
+    "Settings: $XDG_CONFIG_HOME/zephrix/zephrix.INI (default ~/.config) for an installed\n"
+    "program, zephrix.INI beside a portable copy. See zephrix(1).\n";
 
 bool IsAutoSwitch(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return false;

@@ -15,7 +15,5 @@ bool DeleteFile(const std::string& path);
 // Moves a file within a file system, replacing a file of the new name.
 bool RenameFile(const std::string& from, const std::string& to);
 bool SetCurrentDirectory(const std::string& folder);
-// Whether this user may create and replace files in the folder.
-bool FolderWritable(const std::string& folder);
 
 } // namespace platform

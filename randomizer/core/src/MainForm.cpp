@@ -20,7 +20,6 @@ std::string Upper(std::string s) {
 
 TfmZephrix::TfmZephrix(TFormServices services) : FServices(std::move(services)) {
     if (!FServices.Random) FServices.Random = std::make_shared<TClockRandomSource>();
-    if (!FServices.FolderWritable) FServices.FolderWritable = platform::FolderWritable;
     BindHandlers();
 }
 

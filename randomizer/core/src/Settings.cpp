@@ -2,6 +2,7 @@
 #include "platform/Folders.h"
 #include "platform/ProfileFile.h"
 #include "randomizer/DataFolder.h"
+#include "randomizer/InstallLayout.h"
 #include "randomizer/MainForm.h"
 
 #include <filesystem>
@@ -15,10 +16,8 @@ constexpr const char* kGeneral = "General";
 } // namespace
 
 std::string TfmZephrix::DataDir() const {
-    const std::string programFolder = platform::FolderOf(FServices.ProgramPath);
-    return ChooseDataFolder(programFolder,
-                            FServices.FolderWritable(programFolder.empty() ? "." : programFolder),
-                            platform::ConfigHome());
+    return ChooseDataFolder(platform::FolderOf(FServices.ProgramPath),
+                            InstalledPrefix(FServices.ProgramPath).has_value(), platform::ConfigHome());
 }
 
 std::string TfmZephrix::SettingsFile() const {

@@ -91,7 +91,7 @@ protected:
     // A form whose program lives in the temporary folder; FontFamilies as given.
     TfmZephrix& MakeForm(std::vector<std::string> fonts = {"Arial", "Courier New", "Liberation Sans"}) {
         TFormServices services;
-        services.ProgramPath = Prog("zephrix");
+        services.ProgramPath = ProgramFile.empty() ? Prog("zephrix") : ProgramFile;
         services.FontFamilies = [fonts] { return fonts; };
         services.Random = Random;
         services.Terminate = [this] { ++Terminations; };
@@ -100,7 +100,6 @@ protected:
             return PictureDialogAnswer;
         };
         services.Close = [this] { ++Closes; };
-        services.FolderWritable = [this](const std::string&) { return ProgramFolderWritable; };
         Form = std::make_unique<TfmZephrix>(std::move(services));
         return *Form;
     }
@@ -118,8 +117,8 @@ protected:
     platform::TScopedMessageBoxHandler Recorder;
     int Terminations = 0;
     int Closes = 0;
-    // Whether the program's folder counts as writable, as for a portable copy.
-    bool ProgramFolderWritable = true;
+    // The program's full path; empty for the portable folder "prog".
+    std::string ProgramFile;
     std::optional<std::string> PictureDialogAnswer;
     std::string PictureDialogInitial;
 };

@@ -22,10 +22,8 @@ namespace zephrix {
 // What the window needs from its surroundings; each has a headless default.
 struct TFormServices {
     // Full path of the program; its folder holds the message files, and the settings and the
-    // backups while the user can write there.
+    // backups of a portable copy.
     std::string ProgramPath;
-    // Whether the user may write in a folder; the default asks the file system.
-    std::function<bool(const std::string& folder)> FolderWritable;
     // The installed font families, sorted.
     std::function<std::vector<std::string>()> FontFamilies;
     // The random draws of message picks.

@@ -46,9 +46,11 @@ bool CopyFileNoOverwrite(const std::string& from, const std::string& to) {
         }
         if (!ok) break;
     }
-    ok = ::close(out) == 0 && ok;
+    if (::close(out) != 0) ok = false;
+    const int error = errno;
     ::close(in);
     if (!ok) ::unlink(to.c_str()); // no half copy is left behind
+    errno = error;
     return ok;
 }
 

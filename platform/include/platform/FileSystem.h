@@ -6,7 +6,7 @@
 namespace platform {
 
 bool FileExists(const std::string& path);
-// Copies a file; fails when the target exists already.
+// Copies a file; fails when the target exists already. On failure errno says why.
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to);
 // The file a path leads to through symbolic links (which need not exist yet); the path itself
 // when it is no link.

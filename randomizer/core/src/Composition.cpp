@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace zephrix {
 namespace {
@@ -59,6 +60,7 @@ void TfmZephrix::Changes(int Logo) {
     const bool firstBackground = first ? !cbOnlyLast.Checked() : cbOnlyFirst.Checked();
     logo.Copy(firstBackground ? *FirstBack : *LastBack);
     LayoutLogo(GetLogoOptions(Logo));
+    FComposed[first ? 0 : 1] = true;
     (first ? ImFirst : ImLast).SetPixelGraphic(logo);
 }
 
@@ -122,6 +124,17 @@ TLogoOptions TfmZephrix::GetLogoOptions(int Logo) const {
 void TfmZephrix::DrawBackground(const TBackOptions& Options) {
     if (Loading) return;
     pg::TPixelGraphic& image = *Options.Image;
+    // The picture is read before the background is touched: one that cannot be read leaves the
+    // background as it was, the same that the logo and its preview still show.
+    pg::TPixelGraphic picture;
+    if (Options.Kind == 2 && platform::FileExists(Options.Bitmap)) {
+        picture.SetReadWarningAction(pg::pgwaIgnore);
+        try {
+            picture.LoadFromFile(Options.Bitmap);
+        } catch (const std::exception& error) {
+            throw std::runtime_error("Cannot read the picture " + Options.Bitmap + ": " + error.what());
+        }
+    }
     image.SetBackGroundColor(pg::RGB(0, 0, 0));
     image.Clear();
     if (Options.Kind == 0) {
@@ -135,10 +148,7 @@ void TfmZephrix::DrawBackground(const TBackOptions& Options) {
                      pg::RGB(at(pg::GetRValue(c1), pg::GetRValue(c2), y),
                              at(pg::GetGValue(c1), pg::GetGValue(c2), y),
                              at(pg::GetBValue(c1), pg::GetBValue(c2), y)));
-    } else if (Options.Kind == 2 && platform::FileExists(Options.Bitmap)) {
-        pg::TPixelGraphic picture;
-        picture.SetReadWarningAction(pg::pgwaIgnore);
-        picture.LoadFromFile(Options.Bitmap);
+    } else if (!picture.GetEmpty()) {
         image.Copy(picture);
     }
 }

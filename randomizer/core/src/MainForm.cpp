@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace zephrix {
 namespace {
@@ -66,31 +67,52 @@ void TfmZephrix::BindHandlers() {
     btPreview2.OnClick = [this] { btPreview2Click(); };
 }
 
+void TfmZephrix::StartupStep(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+        if (!FStartupError) FStartupError = std::current_exception();
+    }
+}
+
 void TfmZephrix::FormCreate(const std::vector<std::string>& arguments) {
+    // A failing step does not stop the start-up: the window opens complete, with its lists filled
+    // and both logos composed from what could be read, and the first error is raised at the end.
+    // Automatic mode then installs nothing.
+    FStartupError = nullptr;
     if (FServices.FontFamilies) {
         FirstFont.SetItems(FServices.FontFamilies());
         LastFont.SetItems(FirstFont.Items());
     }
     ExeDir = platform::FolderOf(FServices.ProgramPath);
     Files.SetDirectory(ExeDir.size() > 1 ? ExeDir.substr(0, ExeDir.size() - 1) : ExeDir);
-    WinDir = platform::WindowsDirectory();
+    StartupStep([this] { WinDir = platform::WindowsDirectory(); });
     for (auto* image : {&FirstLogo, &LastLogo, &FirstBack, &LastBack}) {
         *image = std::make_unique<pg::TPixelGraphic>();
         (*image)->SetSize(640, 400, pg::pf24Bit);
     }
-    LoadSettings();
-    if (!TextFile.empty() && platform::FileExists(TextFile)) {
-        Files.SetFileName(TextFile);
-        FilesClick();
-    }
+    StartupStep([this] { LoadSettings(); });
+    StartupStep([this] {
+        if (!TextFile.empty() && platform::FileExists(TextFile)) {
+            Files.SetFileName(TextFile);
+            FilesClick();
+        }
+    });
     FirstFont.SelectByName(FirstFontName);
     LastFont.SelectByName(LastFontName);
-    cbOnlyFirst.SetChecked(OnlyOne == 1);
-    cbOnlyLast.SetChecked(OnlyOne == 2);
-    Pages.SetActivePage("General");
+    StartupStep([this] {
+        cbOnlyFirst.SetChecked(OnlyOne == 1);
+        cbOnlyLast.SetChecked(OnlyOne == 2);
+        Pages.SetActivePage("General");
+    });
     Loading = false;
-    FirstBackChange();
-    LastBackChange();
+    StartupStep([this] { FirstBackChange(); });
+    StartupStep([this] { LastBackChange(); });
+    // A background that could not be painted still gets its text, so that the preview shows what
+    // "Save Logos" would install.
+    if (!FComposed[0]) StartupStep([this] { ChangesFirst(); });
+    if (!FComposed[1]) StartupStep([this] { ChangesLast(); });
+    if (FStartupError) std::rethrow_exception(std::exchange(FStartupError, nullptr));
     if (!arguments.empty() && Upper(arguments[0]) == "/AUTO") AutoRun();
 }
 
@@ -212,9 +234,16 @@ void TfmZephrix::btPreview2Click() {
 
 void TfmZephrix::SelectBitmap(int Logo) {
     std::string& bitmap = Logo == 1 ? FirstBitmap : LastBitmap;
+    const std::string previous = bitmap;
     if (FServices.OpenPicture)
         if (const auto chosen = FServices.OpenPicture(bitmap)) bitmap = *chosen;
-    BackChange(Logo);
+    // A picture that cannot be read is not taken: the settings keep naming the one still shown.
+    try {
+        BackChange(Logo);
+    } catch (...) {
+        bitmap = previous;
+        throw;
+    }
 }
 
 void TfmZephrix::btFirstSelectClick() {
@@ -262,6 +291,11 @@ void TfmZephrix::rgLastEffectClick() {
 
 void TfmZephrix::DefaultChange() {
     if (FirstText != FirstDefault && LastText != LastDefault) return;
+    // While the settings are read, an unusable message file must not keep the rest from being read.
+    if (Loading) {
+        StartupStep([this] { PickMessage(); });
+        return;
+    }
     PickMessage();
     ChangesFirst();
     ChangesLast();

@@ -27,7 +27,7 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// The file's lines as a string list reads them; reading past the end is the list's error.
+// The file's lines as a string list reads them.
 class TLineList {
 public:
     explicit TLineList(const std::string& fileName) : FFile(platform::TTextFile::Load(fileName)) {
@@ -41,11 +41,7 @@ public:
         }
     }
     std::size_t Count() const { return FLines->size(); }
-    std::string_view operator[](std::size_t i) const {
-        if (i >= FLines->size())
-            throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
-        return (*FLines)[i];
-    }
+    std::string_view operator[](std::size_t i) const { return FLines->at(i); }
     std::ptrdiff_t IndexOfText(std::string_view text) const {
         const auto it = std::find_if(FLines->begin(), FLines->end(),
                                      [&](std::string_view l) { return SameText(l, text); });
@@ -57,6 +53,11 @@ private:
     std::vector<std::string_view> FOwnLines;
     const std::vector<std::string_view>* FLines;
 };
+
+// A message file with the marks of its format but no message to pick, named and said in words.
+std::runtime_error NoMessage(const std::string& fileName, const std::string& problem) {
+    return std::runtime_error("The message file " + fileName + " " + problem);
+}
 
 bool StartsWith(std::string_view line, std::string_view prefix) {
     return line.starts_with(prefix);
@@ -92,24 +93,25 @@ void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::strin
 
     if (format == "SINGLE") {
         const std::size_t n = file.Count() - first;
+        if (n == 0) throw NoMessage(FileName, "holds no message: nothing follows its [Data] line.");
         auto acceptable = [](std::string_view line) { return !line.empty() && line.front() != ';'; };
         // Data lines that are all empty or comments would make the draw below go on for ever.
         bool any = false;
         for (std::size_t i = first; i < file.Count() && !any; ++i) any = acceptable(file[i]);
-        if (!any && n > 0) return;
+        if (!any) return;
         std::string_view line;
         do {
-            line = file[first + (n > 0 ? random.Next(std::uint32_t(n)) : 0)];
+            line = file[first + random.Next(std::uint32_t(n))];
         } while (!acceptable(line));
         Lines.emplace_back(line);
     } else if (format == "Q&A") {
         std::vector<std::size_t> questions;
         for (std::size_t i = first; i < file.Count(); ++i)
             if (StartsWith(file[i], "Q: ")) questions.push_back(i);
-        const std::size_t pick = questions.empty() ? 0 : random.Next(std::uint32_t(questions.size()));
-        if (pick >= questions.size())
-            throw std::out_of_range("List index out of bounds (" + std::to_string(pick) + ")");
-        std::size_t q = questions[pick];
+        if (questions.empty())
+            throw NoMessage(FileName,
+                            "holds no question: no line after its [Data] line starts with \"Q: \".");
+        std::size_t q = questions[random.Next(std::uint32_t(questions.size()))];
         Lines.emplace_back(StripPrefixes ? file[q].substr(3) : file[q]);
         while (q + 1 < file.Count() && StartsWith(file[q + 1], "A: ")) {
             ++q;
@@ -121,10 +123,14 @@ void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::strin
         std::vector<std::size_t> starts;
         for (std::size_t i = first; i < file.Count(); ++i)
             if (SameText(file[i], "<START>")) starts.push_back(i);
-        const std::size_t pick = starts.empty() ? 0 : random.Next(std::uint32_t(starts.size()));
-        if (pick >= starts.size())
-            throw std::out_of_range("List index out of bounds (" + std::to_string(pick) + ")");
-        std::size_t line = starts[pick] + 1;
+        if (starts.empty())
+            throw NoMessage(FileName, "holds no message: no line after its [Data] line is \"<START>\".");
+        std::size_t line = starts[random.Next(std::uint32_t(starts.size()))] + 1;
+        // The first line after "<START>" is taken whatever it holds, and the file's last line never is.
+        if (line + 1 >= file.Count())
+            throw NoMessage(FileName, "ends inside a message: the \"<START>\" on line " +
+                                          std::to_string(line) +
+                                          " is not followed by a message and its \"<END>\".");
         Lines.emplace_back(file[line]);
         for (++line; line != file.Count() - 1 && !SameText(file[line], "<END>"); ++line)
             Lines.emplace_back(file[line]);

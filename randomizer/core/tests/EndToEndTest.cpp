@@ -1,6 +1,7 @@
 // The real zephrix program, started with "/AUTO" from a portable folder of its own on a machine
 // without a display.
 #include "pgraphic/PixelGraphic.h"
+#include "testsupport/UnprivilegedUser.h"
 
 #include <filesystem>
 #include <fstream>
@@ -94,8 +95,43 @@ TEST(ZephrixProgram, AnErrorWhileStartingIsReportedAndFailsTheRun) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::ifstream err(root / "stderr.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}),
-              "Logo Randomizer: Unknown file format.\n");
+              "Logo Randomizer: Cannot read the picture " + (root / "junk.bmp").string() +
+                  ": Unknown file format.\n");
     EXPECT_FALSE(fs::exists(root / "windows" / "logow.sys"));
+    fs::remove_all(root);
+}
+
+TEST(ZephrixProgram, AnInstalledCopyThatCannotBackUpTheLogoLeavesItAndSaysWhy) {
+    const fs::path root = fs::temp_directory_path() / ("zephrix-e2e-nobody-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "usr/lib/zephrix");
+    fs::create_directories(root / "usr/bin");
+    fs::create_directories(root / "windows");
+    fs::copy(fs::path(ZEPHRIX_PROGRAM), root / "usr/lib/zephrix/zephrix");
+    fs::create_symlink("../lib/zephrix/zephrix", root / "usr/bin/zephrix");
+    std::ofstream(root / "windows" / "logow.sys") << "the user's logo";
+    // The logo could be replaced: only the backup stands in the way.
+    fs::permissions(root, fs::perms::all);
+    fs::permissions(root / "windows", fs::perms::all);
+    fs::permissions(root / "windows" / "logow.sys", fs::perms::all);
+
+    // A user whose home cannot be written, as "nobody" is.
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME=/nonexistent WINDIR=" +
+        (root / "windows").string() + " " + (root / "usr/bin/zephrix").string() + " /AUTO 2>" +
+        (root / "stderr.txt").string();
+    const int status = testsupport::RunUnprivileged([&] {
+        const int result = std::system(command.c_str());
+        return WIFEXITED(result) ? WEXITSTATUS(result) : 99;
+    });
+    EXPECT_EQ(status, 1);
+    std::ifstream err(root / "stderr.txt");
+    const std::string messages(std::istreambuf_iterator<char>(err), {});
+    EXPECT_NE(messages.find("Unable to write to /nonexistent/.config/zephrix/ ("), std::string::npos)
+        << messages;
+    std::ifstream logo(root / "windows" / "logow.sys");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(logo), {}), "the user's logo");
+    EXPECT_FALSE(fs::exists(root / "windows" / "logos.sys"));
     fs::remove_all(root);
 }
 

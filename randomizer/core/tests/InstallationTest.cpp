@@ -86,6 +86,8 @@ TEST_F(FormTest, AnUnwritableWindowsFolderIsReportedAndNothingIsLost) {
 TEST_F(FormTest, AFullDiskLeavesTheOldLogosAndNoTemporaryFiles) {
     Write(Win("logow.sys"), "old w");
     Write(Win("logos.sys"), "old s");
+    Write(Prog("logow.sys"), "backup w"); // taken when the window showed
+    Write(Prog("logos.sys"), "backup s");
     TfmZephrix& form = CreatedForm();
     {
         const TFileSizeLimit full(64 * 1024); // half a logo
@@ -96,6 +98,52 @@ TEST_F(FormTest, AFullDiskLeavesTheOldLogosAndNoTemporaryFiles) {
     EXPECT_EQ(Read(Win("logow.sys")), "old w");
     EXPECT_EQ(Read(Win("logos.sys")), "old s");
     EXPECT_EQ(std::distance(fs::directory_iterator(Root / "win"), {}), 2);
+}
+
+TEST_F(FormTest, ALogoWhoseBackupCannotBeMadeIsNotReplaced) {
+    // An installed program whose configuration folder cannot be made (a file stands in its way).
+    fs::create_directories(Root / "usr/lib/zephrix");
+    fs::create_directories(Root / "usr/bin");
+    fs::create_symlink("../lib/zephrix/zephrix", Root / "usr/bin/zephrix");
+    ProgramFile = (Root / "usr/lib/zephrix/zephrix").string();
+    Write((Root / "blocked").string(), "");
+    ::setenv("XDG_CONFIG_HOME", (Root / "blocked").c_str(), 1);
+    const std::string folder = (Root / "blocked/zephrix/").string();
+    Write(Win("logow.sys"), "the user's logo");
+
+    // Automatic mode says why and installs nothing.
+    MakeForm();
+    try {
+        Form->FormCreate({"/AUTO"});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + folder +
+                                             " (Not a directory): the backup of " + Win("logow.sys") +
+                                             " could not be made, so no logo is installed.");
+    }
+    EXPECT_EQ(Terminations, 0);
+
+    // The window reports it when it shows and on "Save Logos", and stays usable.
+    TfmZephrix& form = CreatedForm();
+    form.Dispatch([&] { form.FormShow(); });
+    form.Dispatch([&] { form.btSaveLogos.Click(); });
+    ASSERT_EQ(Boxes.size(), 2u);
+    for (const auto& box : Boxes) {
+        EXPECT_EQ(box.Caption, "Logo Randomizer");
+        EXPECT_EQ(box.Text.rfind("Unable to write to " + folder, 0), 0u) << box.Text;
+    }
+    EXPECT_TRUE(form.btSaveLogos.Enabled());
+    EXPECT_EQ(Read(Win("logow.sys")), "the user's logo");
+    EXPECT_FALSE(fs::exists(Win("logos.sys")));
+
+    // Once the backup can be made, "Save Logos" makes it first and then installs.
+    ::setenv("XDG_CONFIG_HOME", (Root / "config").c_str(), 1);
+    Boxes.clear();
+    form.btSaveLogos.Click();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "A Backup of your existing logow.sys has been done");
+    EXPECT_EQ(Read((Root / "config/zephrix/logow.sys").string()), "the user's logo");
+    EXPECT_EQ(fs::file_size(Win("logow.sys")), 129078u);
 }
 
 TEST_F(FormTest, LogosAreWrittenThroughSymbolicLinks) {

@@ -104,25 +104,30 @@ TEST_F(MessageTest, FieldsShowTheDefaultsForAnEmptyFormatButKeepTheirTextForAMis
     EXPECT_EQ(Form->Edit1.Text(), "Why is the sky blue?");
 }
 
-TEST_F(MessageTest, FilesWithoutMessagesOfTheirFormatRaiseTheListError) {
+TEST_F(MessageTest, FilesWithoutMessagesOfTheirFormatAreNamedAndTheProblemSaid) {
     struct Case {
         std::string text;
-        std::string message;
+        std::string problem;
     };
     const Case cases[] = {
-        {"[Header]\nFormat=Q&A\n[Data]\nno questions\n", "List index out of bounds (0)"},
-        {"[Header]\nFormat=ML\n[Data]\nno starts\n", "List index out of bounds (0)"},
-        {"[Header]\nFormat=SINGLE\n[Data]\n", "List index out of bounds (3)"},
-        {"[Header]\nFormat=ML\n[Data]\n<START>\n", "List index out of bounds (4)"},
-        {"[Header]\nFormat=ML\n[Data]\n<START>\nlast\n", "List index out of bounds (5)"},
+        {"[Header]\nFormat=Q&A\n[Data]\nno questions\n",
+         "holds no question: no line after its [Data] line starts with \"Q: \"."},
+        {"[Header]\nFormat=ML\n[Data]\nno starts\n",
+         "holds no message: no line after its [Data] line is \"<START>\"."},
+        {"[Header]\nFormat=SINGLE\n[Data]\n", "holds no message: nothing follows its [Data] line."},
+        {"[Header]\nFormat=ML\n[Data]\n<START>\n",
+         "ends inside a message: the \"<START>\" on line 4 is not followed by a message and its \"<END>\"."},
+        {"[Header]\nFormat=ML\n[Data]\n<START>\nlast\n",
+         "ends inside a message: the \"<START>\" on line 4 is not followed by a message and its \"<END>\"."},
     };
     for (const auto& c : cases) {
         Pick(kQA, {0});
         try {
             Pick(c.text, {0});
             ADD_FAILURE() << "no error for " << c.text;
-        } catch (const std::out_of_range& e) {
-            EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "The message file " + Prog("messages.txt") + " " + c.problem)
+                << c.text;
         }
         EXPECT_EQ(Form->FirstText, Default1);
         EXPECT_EQ(Form->Edit1.Text(), "Why is the sky blue?") << "the fields keep what they showed";

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -212,8 +213,13 @@ private:
     void Changes(int Logo);
     void BackgroundClick(int Logo);
     void SelectBitmap(int Logo);
+    // Runs one step of the start-up; its error is kept for FormCreate to raise at the end.
+    void StartupStep(const std::function<void()>& step);
 
     TFormServices FServices;
+    std::exception_ptr FStartupError;
+    // Whether each logo has been composed: one that never was is never installed.
+    bool FComposed[2] = {false, false};
 };
 
 } // namespace zephrix

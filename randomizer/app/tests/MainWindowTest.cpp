@@ -386,7 +386,8 @@ TEST_F(MainWindow, CancellingThePictureDialogRepaintsAndABadPictureShowsTheError
     Click("btFirstSelect");
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Caption, "Logo Randomizer");
-    EXPECT_EQ(Boxes[0].Text, "Unknown file format.");
+    EXPECT_EQ(Boxes[0].Text,
+              "Cannot read the picture " + (Root / "junk.bmp").string() + ": Unknown file format.");
     EXPECT_TRUE(Window->isVisible());
     ClickItem("rgFirstBackground", 0);
     EXPECT_FALSE(Widget("bcFirstSingleColor")->isHidden()) << "the window goes on working";

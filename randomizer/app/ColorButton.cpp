@@ -1,14 +1,18 @@
 // The colour button and its drop-down palette.
 #include "ColorButton.h"
 
+#include "randomizer/ColorPalette.h"
 #include "randomizer/SystemColors.h"
 
 #include <QColorDialog>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace zephrix {
 namespace {
@@ -22,22 +26,22 @@ constexpr TColor Rgb(int r, int g, int b) {
     return TColor(r | (g << 8) | (b << 16));
 }
 
-} // namespace
+// A palette cell that shows the keyboard's place with a frame in the selection colour.
+class TPaletteCell : public QToolButton {
+public:
+    using QToolButton::QToolButton;
 
-const std::vector<TColor>& TColorButtonWidget::PaletteColors() {
-    // The sixteen colours of the classic desktop, then four of its system colours.
-    static const std::vector<TColor> colors = {
-        Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
-        Rgb(0, 0, 128),     Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(128, 128, 128),
-        Rgb(192, 192, 192), Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(255, 255, 0),
-        Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255),
-        TColor(0x8000000F), // button face
-        TColor(0x80000005), // window
-        TColor(0x80000008), // window text
-        TColor(0x8000000D), // highlight
-    };
-    return colors;
-}
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QToolButton::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+};
+
+} // namespace
 
 TColorButtonWidget::TColorButtonWidget(QWidget* parent)
     : QPushButton(parent), FPalette(new QFrame(this, Qt::Popup)) {
@@ -47,24 +51,37 @@ TColorButtonWidget::TColorButtonWidget(QWidget* parent)
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(2);
     const auto& colors = PaletteColors();
+    int row = 0;
     for (std::size_t i = 0; i < colors.size(); ++i) {
-        auto* cell = new QToolButton(FPalette);
+        const int column = int(i) % kPaletteColumns;
+        if (column == 0 && i > 0) ++row;
+        if (int(i) == kPaletteBasicColors) {
+            auto* label = new QLabel("System colours:", FPalette);
+            label->setObjectName("SystemColors");
+            grid->addWidget(label, row++, 0, 1, kPaletteColumns);
+        }
+        auto* cell = new TPaletteCell(FPalette);
         cell->setObjectName(QString("cell%1").arg(i));
         cell->setFixedSize(18, 18);
         cell->setAutoRaise(true);
+        cell->setFocusPolicy(Qt::StrongFocus);
+        cell->setToolTip(QString::fromStdString(colors[i].Name));
         QPixmap swatch(12, 12);
-        swatch.fill(ToQColor(colors[i]));
+        swatch.fill(ToQColor(colors[i].Color));
         QPainter(&swatch).drawRect(0, 0, 11, 11);
         cell->setIcon(swatch);
-        const TColor color = colors[i];
+        const TColor color = colors[i].Color;
         connect(cell, &QToolButton::clicked, this, [this, color] { Choose(color); });
-        grid->addWidget(cell, int(i / 4), int(i % 4));
+        cell->installEventFilter(this);
+        FCells.push_back(cell);
+        grid->addWidget(cell, row, column);
     }
     auto* other = new QPushButton("&Other", FPalette);
     other->setObjectName("Other");
     other->setAutoDefault(false);
+    other->setToolTip("Any colour, from the colour dialog");
     connect(other, &QPushButton::clicked, this, &TColorButtonWidget::ChooseOther);
-    grid->addWidget(other, int(colors.size() + 3) / 4, 0, 1, 4);
+    grid->addWidget(other, row + 1, 0, 1, kPaletteColumns);
     connect(this, &QPushButton::clicked, this, &TColorButtonWidget::DropDown);
 }
 
@@ -80,6 +97,43 @@ void TColorButtonWidget::DropDown() {
     FPalette->adjustSize();
     FPalette->move(mapToGlobal(QPoint(0, height())));
     FPalette->show();
+    // The keyboard starts at the button's colour, or at the first cell.
+    const auto& colors = PaletteColors();
+    const auto current = std::find_if(colors.begin(), colors.end(),
+                                      [this](const TPaletteColor& entry) { return entry.Color == FColor; });
+    FCells[current == colors.end() ? 0 : std::size_t(current - colors.begin())]->setFocus(
+        Qt::PopupFocusReason);
+}
+
+bool TColorButtonWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QPushButton::eventFilter(watched, event);
+    const auto cell = std::find(FCells.begin(), FCells.end(), watched);
+    if (cell == FCells.end()) return QPushButton::eventFilter(watched, event);
+    const int index = int(cell - FCells.begin());
+    int dx = 0, dy = 0;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Left:
+        dx = -1;
+        break;
+    case Qt::Key_Right:
+        dx = 1;
+        break;
+    case Qt::Key_Up:
+        dy = -1;
+        break;
+    case Qt::Key_Down:
+        dy = 1;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Choose(PaletteColors()[std::size_t(index)].Color);
+        return true;
+    default:
+        return QPushButton::eventFilter(watched, event);
+    }
+    FCells[std::size_t(MovePaletteCell(index, dx, dy))]->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void TColorButtonWidget::Choose(TColor color) {

@@ -1,12 +1,15 @@
 // A colour button: shows its colour and drops down a palette of colours with an "&Other" entry that
-// opens the colour dialog.
+// opens the colour dialog. The palette is used with the mouse or the keyboard (arrows, Return or
+// Space to choose, Escape to close).
 #pragma once
 
 #include "randomizer/Controls.h"
 
 #include <QPushButton>
+#include <vector>
 
 class QFrame;
+class QToolButton;
 
 namespace zephrix {
 
@@ -20,15 +23,13 @@ public:
     // The drop-down palette; its cells are named "cell0", "cell1", ... and the last button "Other".
     QFrame* Palette() const { return FPalette; }
 
-    // The colours offered in the palette, in rows of four.
-    static const std::vector<TColor>& PaletteColors();
-
 signals:
     // The user chose a colour.
     void ColorChosen(TColor color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void DropDown();
@@ -37,6 +38,7 @@ private:
 
     TColor FColor = 0;
     QFrame* FPalette;
+    std::vector<QToolButton*> FCells;
 };
 
 } // namespace zephrix

@@ -2,6 +2,7 @@
 #include "FileListWidget.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace zephrix {
 
@@ -53,6 +54,16 @@ void TFileListWidget::keyPressEvent(QKeyEvent* event) {
     const int before = currentRow();
     QListWidget::keyPressEvent(event);
     if (currentRow() != before && currentRow() >= 0) emit FileClicked(currentRow());
+}
+
+void TFileListWidget::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!hasFocus()) return;
+    QListWidgetItem* marked = currentItem() ? currentItem() : item(0);
+    const QRect area = marked ? visualItemRect(marked) : viewport()->rect();
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
 } // namespace zephrix

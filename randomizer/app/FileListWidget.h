@@ -1,5 +1,6 @@
 // The list of a folder's message files: a left click or a keyboard move picks a file; the right
-// button selects nothing and reports its release, which clears the choice.
+// button selects nothing and reports its release, which clears the choice. With the focus it shows
+// a focus mark on the current file, or on the first when none is chosen.
 #pragma once
 
 #include <QListWidget>
@@ -21,6 +22,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace zephrix

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +103,33 @@ private:
     QString FCaption;
 };
 
+// The default-text fields: their selection stays, and shows, while another control has the focus.
+class TSelectionKeepingEdit : public QLineEdit {
+public:
+    explicit TSelectionKeepingEdit(QWidget* parent) : QLineEdit(parent) {
+        QPalette colors = palette();
+        colors.setColor(QPalette::Inactive, QPalette::Highlight,
+                        colors.color(QPalette::Active, QPalette::Highlight));
+        colors.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                        colors.color(QPalette::Active, QPalette::HighlightedText));
+        setPalette(colors);
+    }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        // The line edit drops its selection when it loses the focus; it is put back as it was.
+        const int start = selectionStart();
+        const int length = selectionLength();
+        const bool cursorAtStart = cursorPosition() == start;
+        QLineEdit::focusOutEvent(event);
+        if (start < 0 || length == 0) return;
+        if (cursorAtStart)
+            setSelection(start + length, -length);
+        else
+            setSelection(start, length);
+    }
+};
+
 } // namespace
 
 TZephrixWindow::TZephrixWindow(TfmZephrix& form, QWidget* parent)
@@ -147,7 +175,19 @@ void TZephrixWindow::BuildGeneralPage(QWidget* page) {
     AddLabel(page, FForm.Label2, 22, 16);
     auto* files = new TFileListWidget(page);
     Place(files, 8, 32, 129, 177);
-    Bind(FForm.Files, files, [this, files] { files->Show(FForm.Files.Items(), FForm.Files.ItemIndex()); });
+    // Files added or removed while the program runs show up at once; the watch follows the list's
+    // folder.
+    auto* watch = new QFileSystemWatcher(this);
+    connect(watch, &QFileSystemWatcher::directoryChanged, this,
+            [this] { Run([this] { FForm.Files.Refresh(); }); });
+    Bind(FForm.Files, files, [this, files, watch] {
+        const QString folder = Q(FForm.Files.Directory());
+        if (watch->directories() != QStringList{folder}) {
+            if (!watch->directories().isEmpty()) watch->removePaths(watch->directories());
+            if (!folder.isEmpty()) watch->addPath(folder);
+        }
+        files->Show(FForm.Files.Items(), FForm.Files.ItemIndex());
+    });
     connect(files, &TFileListWidget::FileClicked, this,
             [this](int index) { Run([this, index] { FForm.Files.ClickItem(index); }); });
     connect(files, &TFileListWidget::RightButtonReleased, this,
@@ -195,15 +235,7 @@ void TZephrixWindow::BuildLogoPage(QWidget* page, int logo) {
     AddRadioGroup(page, first ? f.rgFirst : f.rgLast, 224, 18, 33, 209);
     AddPreview(page, first ? f.ImFirst : f.ImLast, first ? "Panel2" : "Panel1", 270, 16);
     AddLabel(page, first ? f.Label9 : f.Label1, 224, 244);
-    auto* defaultText =
-        static_cast<QLineEdit*>(AddEdit(page, first ? f.edFirst : f.edLast, 296, 240, 313, 22, true));
-    // The selection stays visible while another control has the focus.
-    QPalette colors = defaultText->palette();
-    colors.setColor(QPalette::Inactive, QPalette::Highlight,
-                    colors.color(QPalette::Active, QPalette::Highlight));
-    colors.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                    colors.color(QPalette::Active, QPalette::HighlightedText));
-    defaultText->setPalette(colors);
+    AddEdit(page, first ? f.edFirst : f.edLast, 296, 240, 313, 22, true);
     AddCheckBox(page, first ? f.cbOnlyFirst : f.cbOnlyLast, 224, 276);
     AddButton(page, first ? f.btPreview1 : f.btPreview2, 63, 268, 75, 25);
 }
@@ -321,7 +353,8 @@ QWidget* TZephrixWindow::AddFontList(QWidget* page, TFontList& list, int left, i
 
 QWidget* TZephrixWindow::AddEdit(QWidget* page, TEdit& edit, int left, int top, int width, int height,
                                  bool forwards) {
-    auto* widget = new QLineEdit(page);
+    // The fields the user edits are the default texts, whose selection stays visible.
+    auto* widget = forwards ? new TSelectionKeepingEdit(page) : new QLineEdit(page);
     Place(widget, left, top, width, height);
     if (forwards)
         connect(widget, &QLineEdit::textEdited, this, [this, &edit](const QString& text) {
@@ -396,6 +429,13 @@ void TZephrixWindow::showEvent(QShowEvent* event) {
         FShown = true;
         QTimer::singleShot(0, this, [this] { Run([this] { FForm.FormShow(); }); });
     }
+}
+
+void TZephrixWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Coming back to the window lists the message files again, also where no watch reaches (a
+    // folder on a network share).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Run([this] { FForm.Files.Refresh(); });
 }
 
 void TZephrixWindow::moveEvent(QMoveEvent* event) {

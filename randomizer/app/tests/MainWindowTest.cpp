@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
@@ -538,6 +539,87 @@ TEST_F(MainWindow, PreviewCoversTheScreenAndAClickClosesIt) {
     QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     Click("btPreview1");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindow, TheDefaultTextKeepsItsSelectionVisibleWithoutTheFocus) {
+    Open();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    ShowPage(1);
+    auto* edit = Widget<QLineEdit>("edFirst");
+    edit->setFocus();
+    edit->setSelection(4, 3);
+    Widget("seFirst")->setFocus();
+    ASSERT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->selectionStart(), 4);
+    EXPECT_EQ(edit->selectionLength(), 3);
+    const QPalette& colors = edit->palette();
+    EXPECT_EQ(colors.color(QPalette::Inactive, QPalette::Highlight),
+              colors.color(QPalette::Active, QPalette::Highlight))
+        << "shown as clearly as with the focus";
+}
+
+TEST_F(MainWindow, ThePaletteWorksFromTheKeyboardAndNamesItsColours) {
+    Open();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    ShowPage(1);
+    auto* button = Widget<TColorButtonWidget>("bcFirstFontColor"); // lime green, cell 10
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_TRUE(button->Palette()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), button->Palette()->findChild<QWidget*>("cell10"));
+    // Right to Yellow, down to White, down into the system colours to Selection, Return.
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_FALSE(button->Palette()->isVisible());
+    EXPECT_EQ(Form->bcFirstFontColor.Color(), TColor(0x8000000D));
+
+    QTest::keyClick(button, Qt::Key_Space);
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(QApplication::focusWidget(), button->Palette()->findChild<QWidget*>("cell12"))
+        << "stops at the edge";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(button->Palette()->isVisible());
+    EXPECT_EQ(Form->bcFirstFontColor.Color(), TColor(0x8000000D)) << "Escape chooses nothing";
+
+    QStringList tips;
+    for (int i = 0; i < 20; ++i)
+        tips << button->Palette()->findChild<QWidget*>(QString("cell%1").arg(i))->toolTip();
+    EXPECT_EQ(tips[9], "Red");
+    EXPECT_EQ(tips[18], "Window text (system colour)");
+    EXPECT_EQ(tips.filter(QRegularExpression("^$")).size(), 0);
+    auto* label = button->Palette()->findChild<QLabel*>("SystemColors");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "System colours:");
+    EXPECT_LT(label->geometry().bottom(), button->Palette()->findChild<QWidget*>("cell16")->geometry().top());
+    EXPECT_GT(label->geometry().top(), button->Palette()->findChild<QWidget*>("cell15")->geometry().bottom());
+}
+
+TEST_F(MainWindow, TheFileListShowsFilesAddedMeanwhileAndMarksItsFocus) {
+    Open();
+    auto* files = Widget<TFileListWidget>("Files");
+    ASSERT_EQ(files->count(), 2);
+    std::ofstream(Root / "prog" / "c.txt") << MessageFile("Question C", "Answer C");
+    QTRY_COMPARE(files->count(), 3);
+    EXPECT_EQ(files->item(2)->text(), "c.txt");
+
+    // Without a watch, coming back to the window lists them too.
+    ClickFile(1);
+    fs::remove(Root / "prog" / "a.txt");
+    QEvent activation(QEvent::ActivationChange);
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    QApplication::sendEvent(Window.get(), &activation);
+    QTRY_COMPARE(files->count(), 2);
+    EXPECT_EQ(files->currentItem()->text(), "b.txt") << "the chosen file stays chosen";
+
+    Widget("Edit1")->setFocus();
+    const QImage unfocused = files->grab().toImage();
+    files->setFocus();
+    ASSERT_TRUE(files->hasFocus());
+    EXPECT_NE(files->grab().toImage(), unfocused) << "the focus shows";
 }
 
 } // namespace

@@ -89,12 +89,24 @@ void TFontList::SelectByName(const std::string& name) {
 }
 
 void TFileList::SetDirectory(const std::string& folder) {
-    namespace fs = std::filesystem;
     FDirectory = folder;
-    FItems.clear();
     FItemIndex = -1;
+    ListFiles();
+    platform::SetCurrentDirectory(folder);
+}
+
+void TFileList::Refresh() {
+    const std::string selected = FItemIndex < 0 ? std::string() : FItems[std::size_t(FItemIndex)];
+    ListFiles();
+    const auto it = std::find(FItems.begin(), FItems.end(), selected);
+    FItemIndex = selected.empty() || it == FItems.end() ? -1 : int(it - FItems.begin());
+}
+
+void TFileList::ListFiles() {
+    namespace fs = std::filesystem;
+    FItems.clear();
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(FDirectory, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (it->is_regular_file(error) && MatchesMask(name, Mask)) FItems.push_back(name);
     }
@@ -103,7 +115,6 @@ void TFileList::SetDirectory(const std::string& folder) {
             return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
         });
     });
-    platform::SetCurrentDirectory(folder);
 }
 
 void TFileList::SetFileName(const std::string& path) {

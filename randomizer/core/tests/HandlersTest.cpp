@@ -1,5 +1,8 @@
 // The window's handlers: what they show, hide, enable and recompose.
 #include "FormFixture.h"
+#include "randomizer/ColorPalette.h"
+
+#include <set>
 
 namespace zephrix::test {
 namespace {
@@ -122,6 +125,47 @@ TEST_F(FormTest, SaveLogosRestoresItsButtonAlsoAfterAnError) {
     EXPECT_TRUE(form.btSaveLogos.Enabled());
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Caption, "Logo Randomizer");
+}
+
+TEST_F(FormTest, RefreshingTheFileListShowsTheFolderAsItIsAndKeepsTheSelection) {
+    Write(Prog("b.txt"), "");
+    TfmZephrix& form = CreatedForm();
+    form.Files.ClickItem(0);
+    ASSERT_EQ(form.Files.FileName(), Prog("b.txt"));
+    Write(Prog("a.txt"), "");
+    Write(Prog("notes.md"), "");
+    form.Files.Refresh();
+    EXPECT_EQ(form.Files.Items(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(form.Files.FileName(), Prog("b.txt"));
+    fs::remove(Prog("b.txt"));
+    form.Files.Refresh();
+    EXPECT_EQ(form.Files.Items(), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(form.Files.ItemIndex(), -1);
+    EXPECT_EQ(form.TextFile, Prog("b.txt")) << "refreshing the list runs no handler";
+}
+
+TEST(ColorPalette, ArrowsMoveWithinTheGridAndStopAtItsEdges) {
+    struct TCase {
+        int Cell, Dx, Dy, Expected;
+    };
+    const TCase cases[] = {
+        {0, 1, 0, 1},   {3, 1, 0, 3},   {4, -1, 0, 4},   {0, 0, -1, 0},  {0, 0, 1, 4},
+        {14, 0, 1, 18}, {18, 0, 1, 18}, {16, 0, -1, 12}, {19, 1, 0, 19}, {5, -1, -1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MovePaletteCell(c.Cell, c.Dx, c.Dy), c.Expected) << c.Cell << " " << c.Dx << "," << c.Dy;
+}
+
+TEST(ColorPalette, TheSystemColoursFormTheLastRowAndEveryColourHasItsOwnName) {
+    const auto& colors = PaletteColors();
+    ASSERT_EQ(colors.size() % kPaletteColumns, 0u);
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        EXPECT_EQ((std::uint32_t(colors[i].Color) & 0x80000000u) != 0, int(i) >= kPaletteBasicColors) << i;
+        EXPECT_FALSE(colors[i].Name.empty()) << i;
+        names.insert(colors[i].Name);
+    }
+    EXPECT_EQ(names.size(), colors.size());
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pg {
@@ -149,6 +149,9 @@ public:
     const std::string& Directory() const { return FDirectory; }
     // Points the list at the file's folder and selects the file.
     void SetFileName(const std::string& path);
+    // Lists the folder's files again, as they are now; the selected file stays selected while it
+    // is there. No handler runs.
+    void Refresh();
     // Full path of the selected file; empty when none is selected.
     std::string FileName() const;
     const std::vector<std::string>& Items() const { return FItems; }
@@ -163,6 +166,8 @@ public:
     std::function<void(TMouseButton)> OnMouseUp;
 
 private:
+    void ListFiles();
+
     std::string FDirectory;
     std::vector<std::string> FItems;
     int FItemIndex = -1;

@@ -92,7 +92,9 @@ protected:
         painter.setPen(palette().color(QPalette::Light));
         painter.drawRect(box.adjusted(1, 1, 0, 0));
         if (FCaption.isEmpty()) return;
-        const QRect title(6, 0, metrics.horizontalAdvance(FCaption) + 4, metrics.height());
+        // A clear gap between the caption and the ends of the frame's line on either side.
+        constexpr int kGap = 4;
+        const QRect title(5, 0, metrics.horizontalAdvance(FCaption) + 2 * kGap, metrics.height());
         painter.fillRect(title, palette().window());
         painter.setPen(
             palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));

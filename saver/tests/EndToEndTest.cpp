@@ -505,14 +505,14 @@ protected:
     }
 };
 
+// Under the daemon the stored settings are not read: the red background and the music stored here
+// give way to the hack's defaults, the desktop picture and silence.
 TEST_F(HackEndToEnd, WindowIdDrawsOnlyInsideTheForeignWindowAndEndsWhenItGoes) {
-    WriteSettings("BG=1\r\nBG_Color=255\r\n"); // overridden below: desktop picture, 30 dancers
+    WriteSettings("Audio=1\r\nBG=1\r\nBG_Color=255\r\n");
     const Window host = MakeHost(100, 80, 320, 240);
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", host);
-    TChild hack(
-        {FROLICADE_PATH, "--window-id", id, "--background", "desktop", "--bopplers", "30", "--no-audio"},
-        HackEnvironment());
+    TChild hack({FROLICADE_PATH, "--window-id", id, "--bopplers", "30"}, HackEnvironment());
     ASSERT_TRUE(WaitForCorner(host, DesktopTeal, 20s)) << "no grabbed picture: the desktop colour";
     std::this_thread::sleep_for(300ms);
     const auto inside = Pixels(host, 0, 0, 320, 240);
@@ -527,6 +527,7 @@ TEST_F(HackEndToEnd, WindowIdDrawsOnlyInsideTheForeignWindowAndEndsWhenItGoes) {
                 ++outside;
     EXPECT_EQ(outside, 0) << "nothing is drawn outside the window";
     EXPECT_FALSE(hack.WaitExit(0ms));
+    EXPECT_FALSE(fs::exists(FDir / "audio.raw")) << "no music without --audio";
 
     XDestroyWindow(FDisplay, host);
     XSync(FDisplay, False);
@@ -560,11 +561,18 @@ TEST_F(HackEndToEnd, HelpAndMistakesAnswerWithoutADisplay) {
     const std::string error = (FDir / "error.txt").string();
     TChild help({FROLICADE_PATH, "--help"}, env);
     EXPECT_EQ(help.WaitExit(10s), std::optional<int>(0));
+    const auto said = [&error] {
+        std::ifstream in(error);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
     TChild wrong({FROLICADE_PATH, "--root", "--bopplers", "many"}, env, error);
     EXPECT_EQ(wrong.WaitExit(10s), std::optional<int>(2));
-    std::ifstream in(error);
-    const std::string said{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_NE(said.find("option \"--bopplers\" cannot use the value \"many\""), std::string::npos) << said;
+    EXPECT_NE(said().find("option \"--bopplers\" cannot use the value \"many\""), std::string::npos)
+        << said();
+    // Wherever the unknown option stands.
+    TChild unknown({FROLICADE_PATH, "--bogus", "--root"}, env, error);
+    EXPECT_EQ(unknown.WaitExit(10s), std::optional<int>(2));
+    EXPECT_NE(said().find("unknown option \"--bogus\""), std::string::npos) << said();
     TChild gone({FROLICADE_PATH, "--window-id", "0x7fffff01"}, HackEnvironment(), error);
     EXPECT_EQ(gone.WaitExit(10s), std::optional<int>(1)) << "a window that does not exist";
 }

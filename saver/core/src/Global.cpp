@@ -61,6 +61,10 @@ void TGlobal::StartSaver() {
 }
 
 void TGlobal::StartHosted(const THackOptions& options) {
+    if (IsDaemonRun(options)) {
+        IgnoreStoredSettings();
+        OverrideSetting(Setting::Audio, "0");
+    }
     for (const auto& [key, text] : options.Overrides) OverrideSetting(key, text);
     CheckPlatform(platform::PlatformId());
     if (IsSwitchOn(ReadSetting(Setting::Audio))) PlaySoundResource(SoundId);

@@ -53,8 +53,9 @@ public:
 
     void Main(std::string_view commandLine);
     void StartSaver();
-    // Starts the saver as a hack of a screen-saver daemon: the options override the stored settings
-    // for this run, and the host draws into the window they name. The daemon owns input, locking and
+    // Starts the saver as a hack of a screen-saver daemon: the options override the settings for this
+    // run (under the daemon itself the stored settings are not read and the music stays off unless
+    // asked for), and the host draws into the window they name. The daemon owns input, locking and
     // the cursor, so the saver-running flag stays clear, the cursor stays as it is and nothing is
     // grabbed; sound, background and sprites are those of the saver.
     void StartHosted(const THackOptions& options);

@@ -256,6 +256,32 @@ TEST_F(EndToEnd, PasswordChangeAndUnusablePreviewHandlesEndQuietly) {
     }
 }
 
+// Without a display every mode says so and ends with 1 instead of aborting inside Qt; the password
+// change shows nothing and needs none.
+TEST_F(EndToEnd, EveryModeButPasswordChangeSaysWhenThereIsNoDisplay) {
+    const std::string errors = (FDir / "stderr.txt").string();
+    const auto said = [&errors] {
+        std::ifstream in(errors);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    for (const char* display : {"", ":99999"}) {
+        auto env = Environment();
+        env["DISPLAY"] = display;
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"/S"}, {"/c"}, {}, {"/p", "1234"}, {"--root"}, {"--window"}, {"--window-id", "5"}}) {
+            std::vector<std::string> line{FROLICADE_PATH};
+            line.insert(line.end(), args.begin(), args.end());
+            TChild saver(line, env, errors);
+            EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(1))
+                << line.back() << " on \"" << display << "\"";
+            EXPECT_EQ(said(), "frolicade: cannot open display\n") << line.back();
+        }
+        TChild password({FROLICADE_PATH, "/a", "1234"}, env, errors);
+        EXPECT_EQ(password.WaitExit(20s), std::optional<int>(0));
+        EXPECT_EQ(said(), "");
+    }
+}
+
 TEST_F(EndToEnd, MusicIsTheClipLooping) {
     auto saver = StartSaver();
     ASSERT_TRUE(SaverWindowShown(20s));
@@ -385,7 +411,8 @@ TEST_F(EndToEnd, TerminationSignalsEndTheSaverCleanlyWhileTheMusicPlays) {
             std::this_thread::sleep_for(20ms);
         ASSERT_GT(fs::file_size(FDir / "audio.raw"), 0u) << "the music plays";
         ::kill(saver->Pid(), signal);
-        EXPECT_EQ(saver->WaitExit(10s), std::optional<int>(0)) << "signal " << signal;
+        EXPECT_TRUE(saver->WaitExit(10s)) << "signal " << signal;
+        EXPECT_EQ(saver->EndSignal(), std::optional<int>(signal)) << "it ends by the signal itself";
         EXPECT_EQ(CountRootColour().second, 0) << "the desktop is back";
     }
     // The other modes end on them too: the dialog with its music, and the preview.
@@ -398,8 +425,10 @@ TEST_F(EndToEnd, TerminationSignalsEndTheSaverCleanlyWhileTheMusicPlays) {
     std::this_thread::sleep_for(300ms);
     ::kill(dialog.Pid(), SIGTERM);
     ::kill(preview.Pid(), SIGHUP);
-    EXPECT_EQ(dialog.WaitExit(10s), std::optional<int>(0));
-    EXPECT_EQ(preview.WaitExit(10s), std::optional<int>(0));
+    EXPECT_TRUE(dialog.WaitExit(10s));
+    EXPECT_TRUE(preview.WaitExit(10s));
+    EXPECT_EQ(dialog.EndSignal(), std::optional<int>(SIGTERM));
+    EXPECT_EQ(preview.EndSignal(), std::optional<int>(SIGHUP));
     XDestroyWindow(FDisplay, host);
 }
 
@@ -550,7 +579,8 @@ TEST_F(HackEndToEnd, RootDrawsIntoTheDaemonsWindowGrabsNothingAndEndsOnSigterm) 
     EXPECT_FALSE(hack.WaitExit(0ms));
     const auto asked = std::chrono::steady_clock::now();
     ::kill(hack.Pid(), SIGTERM);
-    EXPECT_EQ(hack.WaitExit(10s), std::optional<int>(0));
+    EXPECT_TRUE(hack.WaitExit(10s));
+    EXPECT_EQ(hack.EndSignal(), std::optional<int>(SIGTERM)) << "as the daemon's own hacks end";
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << "SIGTERM ends it at once";
     XDestroyWindow(FDisplay, host);
 }

@@ -105,12 +105,12 @@ void TGlobal::ChangePassword(std::string_view commandLine) {
     FHost.EndProgram();
 }
 
-void TGlobal::Terminate() {
+void TGlobal::Terminate(int signal) {
     while (platform::ShowCursor(true) < 0) {
     }
     platform::SetScreenSaverRunning(false);
     StopSound();
-    FHost.EndProgram();
+    FHost.EndBySignal(signal);
 }
 
 } // namespace saver

@@ -43,6 +43,8 @@ public:
     virtual TPasswordChanger& PasswordChanger() = 0;
     // Ends the process at once, without unload handling.
     virtual void EndProgram() = 0;
+    // Ends the process at once as `signal` would have, so that whoever started it sees the signal.
+    virtual void EndBySignal(int signal) = 0;
 };
 
 class TGlobal {
@@ -67,9 +69,9 @@ public:
     // Hands the password change to the system with the parent named after "/A", then ends the
     // program; a missing or unusable handle ends it quietly.
     void ChangePassword(std::string_view commandLine);
-    // The system asked the program to end (a signal): whatever mode runs, the cursor comes back, the
-    // saver-running flag is cleared and the music stops before the program ends.
-    void Terminate();
+    // The system asked the program to end with `signal`: whatever mode runs, the cursor comes back,
+    // the saver-running flag is cleared and the music stops before the program ends by that signal.
+    void Terminate(int signal);
 
     std::int16_t BackgroundMode = 0;
     std::optional<bool> IsWin9x;

@@ -400,6 +400,79 @@ TEST_F(EndToEnd, ConfigurationDialogWritesOnOkAndNothingOnCancelOrEscape) {
     }
 }
 
+// Under a window manager the dialog asks for a dialog window with a close button only; one that
+// offers to minimise it anyway cannot lose it, as a minimised dialog would have no taskbar button.
+TEST_F(EndToEnd, UnderAWindowManagerTheDialogAsksForACloseButtonOnly) {
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    TChild manager({"openbox", "--sm-disable"}, {{"DISPLAY", FDisplayName}});
+    std::this_thread::sleep_for(1s); // it manages windows mapped from now on
+    TChild dialog({FROLICADE_PATH, "/c"}, Environment());
+    // The window manager puts the dialog into a frame of its own: look one level down.
+    const auto findClient = [this] {
+        Window found = 0;
+        Window root = 0, parent = 0, *frames = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &frames, &count)) return found;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            Window* children = nullptr;
+            unsigned int n = 0;
+            if (!XQueryTree(FDisplay, frames[i], &root, &parent, &children, &n)) continue;
+            for (unsigned int j = 0; j < n && !found; ++j) {
+                char* name = nullptr;
+                if (XFetchName(FDisplay, children[j], &name) && name) {
+                    if (std::string(name) == "The Frolicade Configuration") found = children[j];
+                    XFree(name);
+                }
+            }
+            if (children) XFree(children);
+        }
+        XFree(frames);
+        return found;
+    };
+    const auto viewable = [this](Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(FDisplay, window, &attributes) && attributes.map_state == IsViewable;
+    };
+    Window client = 0;
+    for (int i = 0; i < 400 && !(client && viewable(client)); ++i) {
+        client = findClient();
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_NE(client, 0u) << "the dialog is in a window manager's frame";
+    ASSERT_TRUE(viewable(client));
+
+    const auto longs = [this, client](const char* property, Atom type) {
+        std::vector<unsigned long> values;
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const Atom name = XInternAtom(FDisplay, property, False);
+        if (XGetWindowProperty(FDisplay, client, name, 0, 32, False, type == 0 ? name : type, &actual,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            values.assign(reinterpret_cast<unsigned long*>(data),
+                          reinterpret_cast<unsigned long*>(data) + count);
+            XFree(data);
+        }
+        return values;
+    };
+    const auto motif = longs("_MOTIF_WM_HINTS", 0);
+    ASSERT_GE(motif.size(), 3u);
+    constexpr unsigned long FunctionsGiven = 1, Minimize = 8, Maximize = 16, Close = 32;
+    EXPECT_TRUE(motif[0] & FunctionsGiven);
+    EXPECT_EQ(motif[1] & (Minimize | Maximize | Close), Close) << "functions: close, no minimise or maximise";
+    EXPECT_EQ(motif[2] & (0x20 | 0x40), 0u) << "decorations: no minimise or maximise button";
+    const auto types = longs("_NET_WM_WINDOW_TYPE", XA_ATOM);
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+
+    Run({"xdotool", "windowminimize", std::to_string(client)});
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(viewable(client)) << "a minimised dialog comes back";
+    EXPECT_FALSE(dialog.WaitExit(0ms));
+}
+
 TEST_F(EndToEnd, TerminationSignalsEndTheSaverCleanlyWhileTheMusicPlays) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         fs::remove(FDir / "audio.raw");

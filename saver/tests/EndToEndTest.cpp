@@ -333,9 +333,8 @@ TEST_F(EndToEnd, PreviewDancesInsideTheHostAndEndsWhenTheHostGoes) {
         for (int y = 0; y < 160; ++y)
             for (int x = 0; x < 240; ++x) {
                 const std::uint32_t p = shown[std::size_t(y * 240 + x)];
-                if (x >= 186)
-                    stray += p != HostWhite; // the pane is 186 pixels square
-                else if (x >= 45 && x < 105 && y >= 15 && y < 85)
+                // The pane covers the whole host, also beyond its 186-pixel picture.
+                if (x >= 45 && x < 105 && y >= 15 && y < 85)
                     sprite += p != DesktopTeal;
                 else
                     stray += p != DesktopTeal;

@@ -138,6 +138,19 @@ TEST_F(ToolTest, AFileSizeLimitEndsWithAMessageAndLeavesNoFile) {
         EXPECT_EQ(entry.path().filename().string().find("out.bmp"), std::string::npos) << entry.path();
 }
 
+// Qt would abort the viewer; it says why and ends with 1, before it looks at the file.
+TEST_F(ToolTest, ViewWithoutADisplaySaysSo) {
+    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ",
+                                    "env DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= ",
+                                    "env DISPLAY= WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=xcb "}) {
+        for (const char* arguments : {"view", "view picture.bmp"}) {
+            const TResult r = Run(arguments, environment);
+            EXPECT_EQ(r.Status, 1) << environment << arguments;
+            EXPECT_EQ(r.Err, "pgraphic: cannot open display\n") << environment << arguments;
+        }
+    }
+}
+
 TEST_F(ToolTest, HelpVersionAndFormats) {
     EXPECT_EQ(Run("--help").Out.rfind("usage: pgraphic info FILE", 0), 0u);
     EXPECT_EQ(Run("--version").Out, "pgraphic 0.1.0\n");

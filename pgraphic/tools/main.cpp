@@ -13,10 +13,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pgtool {
@@ -126,6 +128,19 @@ int Run(const TCommand& command) {
 } // namespace
 } // namespace pgtool
 
+// Whether the toolkit has a display to open: Qt aborts without one. A platform plugin named in
+// QT_QPA_PLATFORM other than the desktop's own (offscreen, vnc ...) needs no display server.
+bool HasDisplay() {
+    const auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    const std::string_view platform = named("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    if (platform.starts_with("xcb")) return named("DISPLAY");
+    if (platform.starts_with("wayland")) return named("WAYLAND_DISPLAY");
+    return !platform.empty() || named("DISPLAY") || named("WAYLAND_DISPLAY");
+}
+
 int main(int argc, char** argv) {
     // A write past the file-size limit then fails with a message, and the temporary file goes.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -141,6 +156,10 @@ int main(int argc, char** argv) {
     // only for its command, so that the other commands start without the toolkit.
     try {
         if (const auto* view = std::get_if<pgtool::TViewCommand>(&command)) {
+            if (!HasDisplay()) {
+                std::fputs("pgraphic: cannot open display\n", stderr);
+                return 1;
+            }
             const auto runViewer = reinterpret_cast<pgtool::TRunViewer>(
                 platform::ProgramModuleSymbol(pgtool::kViewerModuleFile, pgtool::kViewerModuleSymbol));
             return runViewer(argc, argv, *view);

@@ -6,9 +6,9 @@
 #include "ZephrixWindow.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
+#include "platform/PageOpener.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace zephrix {
@@ -25,7 +25,7 @@ TFormServices QtFormServices(std::function<TZephrixWindow*()> window) {
         const auto hash = target.find('#');
         QUrl url = QUrl::fromLocalFile(QString::fromStdString(target.substr(0, hash)));
         if (hash != std::string::npos) url.setFragment(QString::fromStdString(target.substr(hash + 1)));
-        QDesktopServices::openUrl(url);
+        platform::OpenPage(url, kApplicationTitle);
     };
     services.ShowPreview = [window](const pg::TPixelGraphic& logo) {
         TfmPreview preview(window());

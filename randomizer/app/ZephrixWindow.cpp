@@ -4,6 +4,7 @@
 #include "ColorButton.h"
 #include "FileListWidget.h"
 #include "pgraphic/view/PGImage.h"
+#include "platform/RadioGroupFocus.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -304,6 +305,7 @@ QWidget* TZephrixWindow::AddRadioGroup(QWidget* page, TRadioGroup& group, int le
                           std::min(width - x - 4, hint.width()), itemHeight);
         buttons->addButton(item, i);
     }
+    platform::TabToTheCheckedButton(*buttons);
     connect(buttons, &QButtonGroup::idClicked, this,
             [this, &group](int index) { Run([&group, index] { group.SetItemIndex(index); }); });
     return Bind(group, frame, [&group, buttons] {

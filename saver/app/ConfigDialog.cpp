@@ -3,12 +3,13 @@
 
 #include "QtArt.h"
 #include "X11TaskbarHint.h"
+#include "platform/PageOpener.h"
+#include "platform/RadioGroupFocus.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -37,11 +38,21 @@ QString CreditsPage(const QString& page) {
     return here + "/credits/" + page;
 }
 
+// The credits were measured for a narrower face: a line this face makes wider than its place is set
+// a little smaller rather than cut by the panel's frame.
+void FitWidth(QLabel& label) {
+    QFont font = label.font();
+    while (label.sizeHint().width() > label.width() && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        label.setFont(font);
+    }
+}
+
 } // namespace
 
 TConfigDialog::TConfigDialog(std::function<void()> endProgram)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
       FModel([this](std::int32_t color) {
           if (!FPicker) FPicker = new TPallateDialog(this);
           return FPicker->Pick(color);
@@ -98,6 +109,7 @@ TConfigDialog::TConfigDialog(std::function<void()> endProgram)
         group->addButton(opt_BG[std::size_t(i)], i);
         opt_BG[std::size_t(i)]->installEventFilter(this);
     }
+    platform::TabToTheCheckedButton(*group);
     connect(group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on && !FShowing) FModel.Controls().Background = id;
     });
@@ -155,13 +167,14 @@ void TConfigDialog::BuildCredits() {
             label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
             label->setCursor(Qt::PointingHandCursor);
             connect(label, &QLabel::linkActivated, this,
-                    [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
+                    [](const QString& url) { platform::OpenPage(QUrl(url), TfrmConfig::Title); });
         } else {
             label->setText(line.Text);
         }
+        FitWidth(*label);
     }
     auto* label5 = new QLabel("This screensaver is FREEWARE and as such, no support is available.", Picture2);
-    label5->setGeometry(2 + 5, 2 + 210, inner - 10, 30);
+    label5->setGeometry(2 + 5, 2 + 210, inner - 10, Picture2->contentsRect().bottom() + 1 - (2 + 210));
     label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label5->setWordWrap(true);
 }
@@ -240,6 +253,19 @@ bool TConfigDialog::eventFilter(QObject* watched, QEvent* event) {
 void TConfigDialog::reject() {
     // Escape closes the dialog as its close box does.
     FModel.Unload();
+}
+
+void TConfigDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Some window managers offer to minimise any window, whatever it asked for. Minimised, the dialog
+    // would have no taskbar button to bring it back while its music plays, so it comes back at once.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
 }
 
 void TConfigDialog::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <algorithm>
 
 namespace saver::app {
 namespace {
@@ -39,6 +40,9 @@ TPallateDialog::TPallateDialog(QWidget* parent)
         TwipsRect(0, 2475, TfrmPallate::ButtonsWidthTwips, TfrmPallate::ButtonsHeightTwips));
     auto* label = new QLabel("Selected Color", FButtons);
     label->setGeometry(TwipsRect(2400, 0, 1065, 315));
+    // Measured for another face: where this one needs more room (more still when the desktop scales
+    // text by a fraction), the label grows to the right, over free panel, rather than cut the text.
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     FSelected = new TSwatchBox(TSwatchBox::TBorder::Sunken, FButtons);
     FSelected->setGeometry(TwipsRect(2475, 225, 915, 390));
     FSelected->unsetCursor();

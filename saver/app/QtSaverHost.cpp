@@ -1,6 +1,7 @@
 // The saver's host on Qt and X11.
 #include "QtSaverHost.h"
 
+#include "TerminationSignals.h"
 #include "saver/SoundResource.h"
 
 #include <cstdio>
@@ -81,6 +82,10 @@ void TQtSaverHost::EndProgram() {
     // Ends at once, as the saver always has: no window is unloaded, no further event handled.
     std::fflush(stderr);
     std::_Exit(0);
+}
+
+void TQtSaverHost::EndBySignal(int signal) {
+    app::EndBySignal(signal);
 }
 
 } // namespace saver::app

@@ -32,6 +32,7 @@ public:
     TPasswordVerifier& PasswordVerifier() override { return FVerifier; }
     TPasswordChanger& PasswordChanger() override { return FChanger; }
     [[noreturn]] void EndProgram() override;
+    [[noreturn]] void EndBySignal(int signal) override;
 
     // Makes the saver draw into the window the hack options name instead of a full-screen window of
     // its own; called before the saver starts. Raises std::runtime_error when that window is unusable.

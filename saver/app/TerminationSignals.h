@@ -12,13 +12,18 @@ namespace saver::app {
 class TTerminationSignals : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers; `onSignal` runs on the event loop once one of the signals arrived.
-    explicit TTerminationSignals(std::function<void()> onSignal);
+    // Installs the handlers; `onSignal` runs on the event loop with the signal that arrived.
+    explicit TTerminationSignals(std::function<void(int signal)> onSignal);
     ~TTerminationSignals() override;
 
 private:
-    std::function<void()> FOnSignal;
+    std::function<void(int signal)> FOnSignal;
     std::unique_ptr<QSocketNotifier> FNotifier;
 };
+
+// Ends the process by `signal` itself, with its default action restored, as a program that handles no
+// signals would end: a parent that looks at how its child ended (a screen-saver daemon) sees a
+// signal, not a normal exit.
+[[noreturn]] void EndBySignal(int signal);
 
 } // namespace saver::app

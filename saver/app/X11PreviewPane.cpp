@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <stdexcept>
 
 namespace saver::app {
@@ -29,9 +30,16 @@ unsigned long ToVisualPixel(const Visual* visual, std::uint32_t pixel) {
 } // namespace
 
 TX11PreviewPane::TX11PreviewPane(TWindowHandle host, int sizePx, std::uint32_t background)
-    : FDisplay(XOpenDisplay(nullptr)), FHost(host) {
+    : FDisplay(XOpenDisplay(nullptr)), FHost(host), FWidth(sizePx), FHeight(sizePx) {
     if (!FDisplay) throw std::runtime_error("Cannot open the X display");
     XSetErrorHandler(IgnoreXError);
+    // The host's colour must not show beside the picture: the pane reaches its edges, and shows its
+    // background (the desktop colour) beyond the picture.
+    XWindowAttributes hostAttributes{};
+    if (XGetWindowAttributes(FDisplay, FHost, &hostAttributes)) {
+        FWidth = std::max(FWidth, hostAttributes.width);
+        FHeight = std::max(FHeight, hostAttributes.height);
+    }
     const int screen = DefaultScreen(FDisplay);
     Visual* visual = DefaultVisual(FDisplay, screen);
     XSetWindowAttributes attributes{};
@@ -39,7 +47,7 @@ TX11PreviewPane::TX11PreviewPane(TWindowHandle host, int sizePx, std::uint32_t b
     attributes.border_pixel = 0;
     attributes.colormap = DefaultColormap(FDisplay, screen);
     // The default visual, not the host's: a host with another depth must not change how we draw.
-    FPane = XCreateWindow(FDisplay, FHost, 0, 0, unsigned(sizePx), unsigned(sizePx), 0,
+    FPane = XCreateWindow(FDisplay, FHost, 0, 0, unsigned(FWidth), unsigned(FHeight), 0,
                           DefaultDepth(FDisplay, screen), InputOutput, visual,
                           CWBackPixel | CWBorderPixel | CWColormap, &attributes);
     XMapWindow(FDisplay, FPane);
@@ -53,6 +61,12 @@ TX11PreviewPane::~TX11PreviewPane() {
 bool TX11PreviewPane::HostViewable() {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(FDisplay, FHost, &attributes)) return false;
+    if (attributes.width > FWidth || attributes.height > FHeight) {
+        FWidth = std::max(FWidth, attributes.width);
+        FHeight = std::max(FHeight, attributes.height);
+        XResizeWindow(FDisplay, FPane, unsigned(FWidth), unsigned(FHeight));
+        XFlush(FDisplay);
+    }
     return attributes.map_state == IsViewable;
 }
 

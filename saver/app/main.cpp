@@ -4,6 +4,7 @@
 #include "QtSaverHost.h"
 #include "TerminationSignals.h"
 #include "Usage.h"
+#include "X11DisplayCheck.h"
 #include "platform/ProgramInfo.h"
 #include "platform/QtMessageBox.h"
 #include "saver/Global.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +33,12 @@ std::string Usage() {
     return std::string(saver::app::kUsage) + "\n" + saver::HackUsage();
 }
 
+// Said instead of letting Qt abort the program.
+int NoDisplay() {
+    std::fputs("frolicade: cannot open display\n", stderr);
+    return 1;
+}
+
 // A daemon's hack: no windows of Qt's, so the core application's timers and signals are enough.
 int RunHack(int argc, char** argv, const std::vector<std::string>& args) {
     const saver::THackOptions options = saver::ParseHackOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
@@ -43,10 +51,11 @@ int RunHack(int argc, char** argv, const std::vector<std::string>& args) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
+    if (!saver::app::XDisplayOpens()) return NoDisplay();
     QCoreApplication application(argc, argv);
     saver::app::TQtSaverHost host;
     saver::TGlobal global(host);
-    const saver::app::TTerminationSignals termination([&global] { global.Terminate(); });
+    const saver::app::TTerminationSignals termination([&global](int signal) { global.Terminate(signal); });
     try {
         host.HostIn(options);
     } catch (const std::exception& error) {
@@ -71,13 +80,20 @@ int main(int argc, char** argv) {
     const saver::TMode mode = saver::ModeOfCommandLine(commandLine);
     if (mode == saver::TMode::Saver || mode == saver::TMode::Preview) UseDevicePixels();
 
-    // Every mode may show windows, so the application exists before any of them runs.
-    QApplication application(argc, argv);
-    platform::InstallQtMessageBox();
+    // Every mode but the password change may show windows, so the application exists before any of
+    // them runs. The password change needs no display at all: the session's locker owns passwords.
+    std::unique_ptr<QCoreApplication> application;
+    if (mode == saver::TMode::PasswordChange) {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        if (!saver::app::XDisplayOpens()) return NoDisplay();
+        application = std::make_unique<QApplication>(argc, argv);
+        platform::InstallQtMessageBox();
+    }
     saver::app::TQtSaverHost host;
     saver::TGlobal global(host);
-    const saver::app::TTerminationSignals termination([&global] { global.Terminate(); });
+    const saver::app::TTerminationSignals termination([&global](int signal) { global.Terminate(signal); });
     global.Main(commandLine);
     if (!host.Start()) return 0;
-    return application.exec();
+    return application->exec();
 }

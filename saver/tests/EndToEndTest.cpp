@@ -256,6 +256,32 @@ TEST_F(EndToEnd, PasswordChangeAndUnusablePreviewHandlesEndQuietly) {
     }
 }
 
+// Without a display every mode says so and ends with 1 instead of aborting inside Qt; the password
+// change shows nothing and needs none.
+TEST_F(EndToEnd, EveryModeButPasswordChangeSaysWhenThereIsNoDisplay) {
+    const std::string errors = (FDir / "stderr.txt").string();
+    const auto said = [&errors] {
+        std::ifstream in(errors);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    for (const char* display : {"", ":99999"}) {
+        auto env = Environment();
+        env["DISPLAY"] = display;
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"/S"}, {"/c"}, {}, {"/p", "1234"}, {"--root"}, {"--window"}, {"--window-id", "5"}}) {
+            std::vector<std::string> line{FROLICADE_PATH};
+            line.insert(line.end(), args.begin(), args.end());
+            TChild saver(line, env, errors);
+            EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(1))
+                << line.back() << " on \"" << display << "\"";
+            EXPECT_EQ(said(), "frolicade: cannot open display\n") << line.back();
+        }
+        TChild password({FROLICADE_PATH, "/a", "1234"}, env, errors);
+        EXPECT_EQ(password.WaitExit(20s), std::optional<int>(0));
+        EXPECT_EQ(said(), "");
+    }
+}
+
 TEST_F(EndToEnd, MusicIsTheClipLooping) {
     auto saver = StartSaver();
     ASSERT_TRUE(SaverWindowShown(20s));
@@ -307,9 +333,8 @@ TEST_F(EndToEnd, PreviewDancesInsideTheHostAndEndsWhenTheHostGoes) {
         for (int y = 0; y < 160; ++y)
             for (int x = 0; x < 240; ++x) {
                 const std::uint32_t p = shown[std::size_t(y * 240 + x)];
-                if (x >= 186)
-                    stray += p != HostWhite; // the pane is 186 pixels square
-                else if (x >= 45 && x < 105 && y >= 15 && y < 85)
+                // The pane covers the whole host, also beyond its 186-pixel picture.
+                if (x >= 45 && x < 105 && y >= 15 && y < 85)
                     sprite += p != DesktopTeal;
                 else
                     stray += p != DesktopTeal;
@@ -374,6 +399,79 @@ TEST_F(EndToEnd, ConfigurationDialogWritesOnOkAndNothingOnCancelOrEscape) {
     }
 }
 
+// Under a window manager the dialog asks for a dialog window with a close button only; one that
+// offers to minimise it anyway cannot lose it, as a minimised dialog would have no taskbar button.
+TEST_F(EndToEnd, UnderAWindowManagerTheDialogAsksForACloseButtonOnly) {
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    TChild manager({"openbox", "--sm-disable"}, {{"DISPLAY", FDisplayName}});
+    std::this_thread::sleep_for(1s); // it manages windows mapped from now on
+    TChild dialog({FROLICADE_PATH, "/c"}, Environment());
+    // The window manager puts the dialog into a frame of its own: look one level down.
+    const auto findClient = [this] {
+        Window found = 0;
+        Window root = 0, parent = 0, *frames = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &frames, &count)) return found;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            Window* children = nullptr;
+            unsigned int n = 0;
+            if (!XQueryTree(FDisplay, frames[i], &root, &parent, &children, &n)) continue;
+            for (unsigned int j = 0; j < n && !found; ++j) {
+                char* name = nullptr;
+                if (XFetchName(FDisplay, children[j], &name) && name) {
+                    if (std::string(name) == "The Frolicade Configuration") found = children[j];
+                    XFree(name);
+                }
+            }
+            if (children) XFree(children);
+        }
+        XFree(frames);
+        return found;
+    };
+    const auto viewable = [this](Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(FDisplay, window, &attributes) && attributes.map_state == IsViewable;
+    };
+    Window client = 0;
+    for (int i = 0; i < 400 && !(client && viewable(client)); ++i) {
+        client = findClient();
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_NE(client, 0u) << "the dialog is in a window manager's frame";
+    ASSERT_TRUE(viewable(client));
+
+    const auto longs = [this, client](const char* property, Atom type) {
+        std::vector<unsigned long> values;
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const Atom name = XInternAtom(FDisplay, property, False);
+        if (XGetWindowProperty(FDisplay, client, name, 0, 32, False, type == 0 ? name : type, &actual,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            values.assign(reinterpret_cast<unsigned long*>(data),
+                          reinterpret_cast<unsigned long*>(data) + count);
+            XFree(data);
+        }
+        return values;
+    };
+    const auto motif = longs("_MOTIF_WM_HINTS", 0);
+    ASSERT_GE(motif.size(), 3u);
+    constexpr unsigned long FunctionsGiven = 1, Minimize = 8, Maximize = 16, Close = 32;
+    EXPECT_TRUE(motif[0] & FunctionsGiven);
+    EXPECT_EQ(motif[1] & (Minimize | Maximize | Close), Close) << "functions: close, no minimise or maximise";
+    EXPECT_EQ(motif[2] & (0x20 | 0x40), 0u) << "decorations: no minimise or maximise button";
+    const auto types = longs("_NET_WM_WINDOW_TYPE", XA_ATOM);
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+
+    Run({"xdotool", "windowminimize", std::to_string(client)});
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(viewable(client)) << "a minimised dialog comes back";
+    EXPECT_FALSE(dialog.WaitExit(0ms));
+}
+
 TEST_F(EndToEnd, TerminationSignalsEndTheSaverCleanlyWhileTheMusicPlays) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         fs::remove(FDir / "audio.raw");
@@ -385,7 +483,8 @@ TEST_F(EndToEnd, TerminationSignalsEndTheSaverCleanlyWhileTheMusicPlays) {
             std::this_thread::sleep_for(20ms);
         ASSERT_GT(fs::file_size(FDir / "audio.raw"), 0u) << "the music plays";
         ::kill(saver->Pid(), signal);
-        EXPECT_EQ(saver->WaitExit(10s), std::optional<int>(0)) << "signal " << signal;
+        EXPECT_TRUE(saver->WaitExit(10s)) << "signal " << signal;
+        EXPECT_EQ(saver->EndSignal(), std::optional<int>(signal)) << "it ends by the signal itself";
         EXPECT_EQ(CountRootColour().second, 0) << "the desktop is back";
     }
     // The other modes end on them too: the dialog with its music, and the preview.
@@ -398,8 +497,10 @@ TEST_F(EndToEnd, TerminationSignalsEndTheSaverCleanlyWhileTheMusicPlays) {
     std::this_thread::sleep_for(300ms);
     ::kill(dialog.Pid(), SIGTERM);
     ::kill(preview.Pid(), SIGHUP);
-    EXPECT_EQ(dialog.WaitExit(10s), std::optional<int>(0));
-    EXPECT_EQ(preview.WaitExit(10s), std::optional<int>(0));
+    EXPECT_TRUE(dialog.WaitExit(10s));
+    EXPECT_TRUE(preview.WaitExit(10s));
+    EXPECT_EQ(dialog.EndSignal(), std::optional<int>(SIGTERM));
+    EXPECT_EQ(preview.EndSignal(), std::optional<int>(SIGHUP));
     XDestroyWindow(FDisplay, host);
 }
 
@@ -505,14 +606,14 @@ protected:
     }
 };
 
+// Under the daemon the stored settings are not read: the red background and the music stored here
+// give way to the hack's defaults, the desktop picture and silence.
 TEST_F(HackEndToEnd, WindowIdDrawsOnlyInsideTheForeignWindowAndEndsWhenItGoes) {
-    WriteSettings("BG=1\r\nBG_Color=255\r\n"); // overridden below: desktop picture, 30 dancers
+    WriteSettings("Audio=1\r\nBG=1\r\nBG_Color=255\r\n");
     const Window host = MakeHost(100, 80, 320, 240);
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", host);
-    TChild hack(
-        {FROLICADE_PATH, "--window-id", id, "--background", "desktop", "--bopplers", "30", "--no-audio"},
-        HackEnvironment());
+    TChild hack({FROLICADE_PATH, "--window-id", id, "--bopplers", "30"}, HackEnvironment());
     ASSERT_TRUE(WaitForCorner(host, DesktopTeal, 20s)) << "no grabbed picture: the desktop colour";
     std::this_thread::sleep_for(300ms);
     const auto inside = Pixels(host, 0, 0, 320, 240);
@@ -527,6 +628,7 @@ TEST_F(HackEndToEnd, WindowIdDrawsOnlyInsideTheForeignWindowAndEndsWhenItGoes) {
                 ++outside;
     EXPECT_EQ(outside, 0) << "nothing is drawn outside the window";
     EXPECT_FALSE(hack.WaitExit(0ms));
+    EXPECT_FALSE(fs::exists(FDir / "audio.raw")) << "no music without --audio";
 
     XDestroyWindow(FDisplay, host);
     XSync(FDisplay, False);
@@ -549,7 +651,8 @@ TEST_F(HackEndToEnd, RootDrawsIntoTheDaemonsWindowGrabsNothingAndEndsOnSigterm) 
     EXPECT_FALSE(hack.WaitExit(0ms));
     const auto asked = std::chrono::steady_clock::now();
     ::kill(hack.Pid(), SIGTERM);
-    EXPECT_EQ(hack.WaitExit(10s), std::optional<int>(0));
+    EXPECT_TRUE(hack.WaitExit(10s));
+    EXPECT_EQ(hack.EndSignal(), std::optional<int>(SIGTERM)) << "as the daemon's own hacks end";
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << "SIGTERM ends it at once";
     XDestroyWindow(FDisplay, host);
 }
@@ -560,11 +663,18 @@ TEST_F(HackEndToEnd, HelpAndMistakesAnswerWithoutADisplay) {
     const std::string error = (FDir / "error.txt").string();
     TChild help({FROLICADE_PATH, "--help"}, env);
     EXPECT_EQ(help.WaitExit(10s), std::optional<int>(0));
+    const auto said = [&error] {
+        std::ifstream in(error);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
     TChild wrong({FROLICADE_PATH, "--root", "--bopplers", "many"}, env, error);
     EXPECT_EQ(wrong.WaitExit(10s), std::optional<int>(2));
-    std::ifstream in(error);
-    const std::string said{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_NE(said.find("option \"--bopplers\" cannot use the value \"many\""), std::string::npos) << said;
+    EXPECT_NE(said().find("option \"--bopplers\" cannot use the value \"many\""), std::string::npos)
+        << said();
+    // Wherever the unknown option stands.
+    TChild unknown({FROLICADE_PATH, "--bogus", "--root"}, env, error);
+    EXPECT_EQ(unknown.WaitExit(10s), std::optional<int>(2));
+    EXPECT_NE(said().find("unknown option \"--bogus\""), std::string::npos) << said();
     TChild gone({FROLICADE_PATH, "--window-id", "0x7fffff01"}, HackEnvironment(), error);
     EXPECT_EQ(gone.WaitExit(10s), std::optional<int>(1)) << "a window that does not exist";
 }

@@ -6,6 +6,7 @@
 #include "saver/SoundResource.h"
 #include "saver/WindowHandleText.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace saver {
@@ -177,11 +178,12 @@ TEST_F(GlobalTest, TerminateRestoresTheCursorAndFlagAndStopsTheMusic) {
     global.Main("/S");
     ASSERT_TRUE(platform::IsSoundPlaying());
     ASSERT_LT(platform::CursorDisplayCount(), 0);
-    global.Terminate();
+    global.Terminate(SIGTERM);
     EXPECT_GE(platform::CursorDisplayCount(), 0);
     EXPECT_FALSE(platform::IsScreenSaverRunning());
     EXPECT_FALSE(platform::IsSoundPlaying());
-    EXPECT_EQ(FHost.Ends, 1);
+    EXPECT_EQ(FHost.Ends, 0);
+    EXPECT_EQ(FHost.EndSignals, std::vector<int>{SIGTERM}) << "the program ends by the signal itself";
 }
 
 } // namespace

@@ -27,13 +27,17 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-TEST(HackOptions, OnlyAKnownOptionFirstMakesAHackCommandLine) {
-    for (const char* line : {"--root", "-root", "--window-id 5", "--window", "--bopplers 3", "--help", "-h",
-                             "--fps", "--no-clock", "--background=solid"})
+TEST(HackOptions, AKnownOptionFirstOrTwoDashesAnywhereMakeAHackCommandLine) {
+    for (const char* line :
+         {"--root", "-root", "--window-id 5", "--window", "--bopplers 3", "--help", "-h", "--fps",
+          "--no-clock", "--background=solid", "--bogus --root", "x --root", "--s", "-s --root"})
         EXPECT_TRUE(IsHackCommandLine(Words(line))) << line;
     // The Windows switches and anything else keep their dispatch: "-s" opens the dialog as before.
-    for (const char* line : {"", "/S", "/p 1234", "-s", "--s", "/c:1234", "--rooted", "x --root"})
+    for (const char* line : {"", "/S", "/p 1234", "-s", "/c:1234", "-rooted", "/S --root", "/c --bogus"})
         EXPECT_FALSE(IsHackCommandLine(Words(line))) << line;
+    // So an unknown option is named wherever it stands.
+    EXPECT_EQ(ParseHackOptions(Words("--bogus --root"), nullptr).Error, "unknown option \"--bogus\"");
+    EXPECT_EQ(ParseHackOptions(Words("--root --bogus"), nullptr).Error, "unknown option \"--bogus\"");
 }
 
 TEST(HackOptions, TargetsAndTheDaemonsWindow) {
@@ -137,7 +141,8 @@ TEST_F(HostedStartTest, OverridesWinOverStoredSettingsAndTheDaemonKeepsCursorAnd
     WriteSetting(Setting::Audio, "1");
     const int cursorBefore = platform::CursorDisplayCount();
     TGlobal global(FHost);
-    global.StartHosted(ParseHackOptions(Words("--root --background solid --bopplers 0 --no-audio"), nullptr));
+    global.StartHosted(
+        ParseHackOptions(Words("--window --background solid --bopplers 0 --no-audio"), nullptr));
     ASSERT_NE(global.ScreenSave(), nullptr);
     EXPECT_EQ(global.BackgroundMode, 1);
     EXPECT_FALSE(platform::IsSoundPlaying());
@@ -149,6 +154,43 @@ TEST_F(HostedStartTest, OverridesWinOverStoredSettingsAndTheDaemonKeepsCursorAnd
     EXPECT_EQ(ReadSetting(Setting::Bopplers), "0");
     ClearSettingOverrides();
     EXPECT_EQ(ReadSetting(Setting::Bopplers), "7") << "the stored settings are not written";
+}
+
+// Under the daemon its settings page owns every option: a value it leaves out (its default) must not
+// be taken from the file, and the music waits for --audio. A window of its own reads the file.
+TEST_F(HostedStartTest, UnderTheDaemonTheStoredSettingsAreNotRead) {
+    WriteSetting(Setting::Audio, "1");
+    WriteSetting(Setting::BG, "1");
+    WriteSetting(Setting::BG_Color, "255");
+    WriteSetting(Setting::Bopplers, "5");
+    WriteSetting(Setting::Clock, "1");
+    struct Case {
+        const char* Line;
+        bool Music;
+        int Background;
+        const char* Bopplers;
+        const char* Clock;
+        const char* Color;
+    };
+    const Case cases[] = {
+        {"--root", false, 0, "50", "0", "13408512"},
+        {"--window-id 7 --bopplers 3 --clock", false, 0, "3", "1", "13408512"},
+        {"--root --audio --background solid", true, 1, "50", "0", "13408512"},
+        {"--window", true, 1, "5", "1", "255"},
+        {"--window --no-audio", false, 1, "5", "1", "255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        TGlobal global(FHost);
+        global.StartHosted(ParseHackOptions(Words(c.Line), "99"));
+        EXPECT_EQ(platform::IsSoundPlaying(), c.Music);
+        EXPECT_EQ(global.BackgroundMode, c.Background);
+        EXPECT_EQ(ReadSetting(Setting::Bopplers), c.Bopplers);
+        EXPECT_EQ(ReadSetting(Setting::Clock), c.Clock);
+        EXPECT_EQ(ReadSetting(Setting::BG_Color), c.Color);
+        StopSound();
+        ClearSettingOverrides();
+    }
 }
 
 // Every switch the daemon's settings program may put on the command line is one the saver takes.

@@ -84,6 +84,7 @@ public:
     std::vector<std::string> Calls;
     bool SaverWindowExists = false;
     int Ends = 0;
+    std::vector<int> EndSignals;
     TScriptedRandom RandomSource{{0.5}};
     TFixedClock ClockSource;
     TSolidScreen ScreenSource;
@@ -106,6 +107,7 @@ public:
     TPasswordVerifier& PasswordVerifier() override { return Verifier; }
     TPasswordChanger& PasswordChanger() override { return Changer; }
     void EndProgram() override { ++Ends; }
+    void EndBySignal(int signal) override { EndSignals.push_back(signal); }
 };
 
 } // namespace saver::test

@@ -134,6 +134,40 @@ TEST_F(ViewTest, MousePressOnAnOptionEnablesItsControlsButArrowKeysDoNot) {
     EXPECT_EQ(d->Model().Controls().Background, 2);
 }
 
+TEST_F(ViewTest, TabEntersTheBackgroundOptionsAtTheCheckedOne) {
+    Store("BG=2\n");
+    auto d = Open();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    d->chk_AutoPop->setFocus();
+    QTest::keyClick(d->chk_AutoPop, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d->opt_BG[2]);
+    QTest::keyClick(d->opt_BG[2], Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d->cmd_PickStart) << "the next Tab leaves the options";
+}
+
+// The texts were laid out for a narrower face; none may be cut by its frame or its own edge.
+TEST_F(ViewTest, EveryCaptionFitsItsPlace) {
+    auto d = Open();
+    const QList<QLabel*> credits = d->Picture2->findChildren<QLabel*>();
+    ASSERT_EQ(credits.size(), 9);
+    for (const QLabel* label : credits) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(d->Picture2->contentsRect().contains(label->geometry()));
+        if (label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        } else {
+            EXPECT_LE(label->sizeHint().width(), label->width());
+        }
+    }
+    TPallateDialog picker(nullptr);
+    const QList<QLabel*> pickerLabels = picker.ButtonsPanel()->findChildren<QLabel*>();
+    ASSERT_EQ(pickerLabels.size(), 1);
+    EXPECT_EQ(pickerLabels.front()->text(), "Selected Color");
+    EXPECT_LE(pickerLabels.front()->sizeHint().width(), pickerLabels.front()->width());
+    EXPECT_LT(pickerLabels.front()->geometry().right(), picker.OkButton()->geometry().left());
+}
+
 TEST_F(ViewTest, CountFieldKeepsDigitsSlashAndMinusAtMostThreeTyped) {
     auto d = Open();
     d->txt_Bopplers->clear();

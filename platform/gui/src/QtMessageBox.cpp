@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -67,6 +68,30 @@ TModalResult ResultOf(QMessageBox::StandardButton button) {
     }
 }
 
+// QMessageBox settles its size only when it is shown: a long text wraps then, and the box becomes
+// narrower and taller than it measured before. So it is placed in its show event, from its final size.
+// A requested position is the window's top-left corner, frame included; a centred box has its inside
+// centred, as the frame's size is the window manager's and may not be known yet.
+class TPlacedMessageBox : public QMessageBox {
+public:
+    TPlacedMessageBox(QWidget* parent, std::optional<QPoint> topLeft) : QMessageBox(parent), FTopLeft(topLeft) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (FTopLeft) {
+            move(*FTopLeft);
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            const QSize room = area.size() - size();
+            setGeometry(QRect(area.topLeft() + QPoint(room.width() / 2, room.height() / 2), size()));
+        }
+    }
+
+private:
+    std::optional<QPoint> FTopLeft;
+};
+
 TModalResult ExecOnThisThread(const TMessageBoxRequest& request) {
     const auto box = CreateQtMessageBox(request);
     box->exec();
@@ -77,7 +102,9 @@ TModalResult ExecOnThisThread(const TMessageBoxRequest& request) {
 } // namespace
 
 std::unique_ptr<QMessageBox> CreateQtMessageBox(const TMessageBoxRequest& request, QWidget* parent) {
-    auto box = std::make_unique<QMessageBox>(parent);
+    std::optional<QPoint> topLeft;
+    if (request.Position) topLeft = QPoint(request.Position->X, request.Position->Y);
+    auto box = std::make_unique<TPlacedMessageBox>(parent, topLeft);
     box->setWindowTitle(QString::fromStdString(request.Caption));
     box->setText(QString::fromStdString(request.Text));
     // Texts come from files and settings; they must never be taken for markup.
@@ -91,16 +118,8 @@ std::unique_ptr<QMessageBox> CreateQtMessageBox(const TMessageBoxRequest& reques
                                  : request.Buttons.empty() ? TMsgDlgBtn::mbOK
                                                            : request.Buttons.front();
     if (box->button(QtButton(preferred))) box->setDefaultButton(QtButton(preferred));
-    box->adjustSize();
-    QPoint topLeft;
-    if (request.Position) {
-        topLeft = QPoint(request.Position->X, request.Position->Y);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        topLeft = area.center() - QPoint(box->width() / 2, box->height() / 2);
-    }
-    // A moved dialog keeps its place when shown instead of being centred over its parent.
-    box->move(topLeft);
+    // A moved dialog is not centred over its parent when shown; the box then takes its own place.
+    box->move(topLeft.value_or(QPoint()));
     return box;
 }
 

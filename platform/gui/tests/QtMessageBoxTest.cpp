@@ -73,11 +73,20 @@ TEST(QtMessageBox, PlacesTheBoxAtThePositionOrCentresIt) {
     placed->show();
     EXPECT_EQ(placed->pos(), QPoint(140, 90));
 
-    const auto centred = CreateQtMessageBox({.Caption = "c", .Text = "t"});
-    centred->show();
+    // A long text wraps only when the box is shown, which changes its size: the box is centred from
+    // the size it ends with.
     const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
-    EXPECT_LE(std::abs(centred->geometry().center().x() - centre.x()), 1);
-    EXPECT_LE(std::abs(centred->geometry().center().y() - centre.y()), 1);
+    for (const char* text :
+         {"t",
+          "The 'Auto Populate' option will start the screensaver with one boppler on the screen.  Every 10 "
+          "seconds, another dancing boppler will be added to the screen.  When the number of bopplers on "
+          "the screen match the total number of dancing bopplers, the number of bopplers on the screen "
+          "will be reset to one."}) {
+        const auto centred = CreateQtMessageBox({.Caption = "c", .Text = text});
+        centred->show();
+        EXPECT_LE(std::abs(centred->geometry().center().x() - centre.x()), 1) << text;
+        EXPECT_LE(std::abs(centred->geometry().center().y() - centre.y()), 1) << text;
+    }
 }
 
 // Presses `key` in the next modal box that opens.

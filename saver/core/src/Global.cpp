@@ -61,6 +61,10 @@ void TGlobal::StartSaver() {
 }
 
 void TGlobal::StartHosted(const THackOptions& options) {
+    if (IsDaemonRun(options)) {
+        IgnoreStoredSettings();
+        OverrideSetting(Setting::Audio, "0");
+    }
     for (const auto& [key, text] : options.Overrides) OverrideSetting(key, text);
     CheckPlatform(platform::PlatformId());
     if (IsSwitchOn(ReadSetting(Setting::Audio))) PlaySoundResource(SoundId);
@@ -101,12 +105,12 @@ void TGlobal::ChangePassword(std::string_view commandLine) {
     FHost.EndProgram();
 }
 
-void TGlobal::Terminate() {
+void TGlobal::Terminate(int signal) {
     while (platform::ShowCursor(true) < 0) {
     }
     platform::SetScreenSaverRunning(false);
     StopSound();
-    FHost.EndProgram();
+    FHost.EndBySignal(signal);
 }
 
 } // namespace saver

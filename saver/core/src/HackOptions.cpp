@@ -45,7 +45,14 @@ std::optional<std::string> ParseCount(std::string_view text) {
 } // namespace
 
 bool IsHackCommandLine(const std::vector<std::string>& args) {
-    return !args.empty() && IsKnownOption(OptionName(args.front()));
+    if (args.empty() || args.front().starts_with('/')) return false;
+    return IsKnownOption(OptionName(args.front())) ||
+           std::any_of(args.begin(), args.end(),
+                       [](const std::string& arg) { return arg.starts_with("--"); });
+}
+
+bool IsDaemonRun(const THackOptions& options) {
+    return options.Target != THackTarget::OwnWindow;
 }
 
 std::optional<std::int32_t> ParseHackColor(std::string_view text) {
@@ -166,7 +173,9 @@ std::string HackUsage() {
            "  --window-id N        the window N (decimal or 0x hex)\n"
            "  --window             a new window of its own (the default)\n"
            "\n"
-           "For this run instead of the stored settings:\n"
+           "Settings for this run. Under the daemon (--root, --window-id) the stored settings\n"
+           "are not read: what is not given here takes its default, and the music plays only\n"
+           "with --audio. --window starts from the stored settings.\n"
            "  --bopplers N         number of dancing sprites\n"
            "  --background MODE    desktop, solid or gradient\n"
            "  --color C            colour of the solid background (#RRGGBB or a decimal colour)\n"

@@ -15,18 +15,29 @@ std::map<std::string, std::string>& Overrides() {
     static std::map<std::string, std::string> overrides;
     return overrides;
 }
+
+bool& StoreIgnored() {
+    static bool ignored = false;
+    return ignored;
+}
 } // namespace
 
 void OverrideSetting(const TSettingKey& key, std::string text) {
     Overrides()[key.Name] = std::move(text);
 }
 
+void IgnoreStoredSettings() {
+    StoreIgnored() = true;
+}
+
 void ClearSettingOverrides() {
     Overrides().clear();
+    StoreIgnored() = false;
 }
 
 std::string ReadSetting(const TSettingKey& key) {
     if (const auto found = Overrides().find(key.Name); found != Overrides().end()) return found->second;
+    if (StoreIgnored()) return key.Default;
     return platform::GetSetting(Application, Section, key.Name, key.Default);
 }
 

@@ -11,7 +11,8 @@ class QWidget;
 namespace platform {
 
 // Builds the box for `request` without showing it: caption, text, icon, buttons, the default button
-// and the position (the request's top-left corner, else centred on the screen).
+// and the position it takes when shown (the request's top-left corner, else centred on the screen
+// from the size it has once its text is wrapped).
 std::unique_ptr<QMessageBox> CreateQtMessageBox(const TMessageBoxRequest& request, QWidget* parent = nullptr);
 
 // Shows the box modally and returns the button that closed it. Safe to call from any thread: a

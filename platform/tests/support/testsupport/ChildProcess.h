@@ -61,9 +61,10 @@ public:
         const auto until = std::chrono::steady_clock::now() + limit;
         while (!FExit) {
             int status = 0;
-            if (::waitpid(FPid, &status, WNOHANG) == FPid)
+            if (::waitpid(FPid, &status, WNOHANG) == FPid) {
                 FExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            else if (std::chrono::steady_clock::now() > until)
+                if (WIFSIGNALED(status)) FSignal = WTERMSIG(status);
+            } else if (std::chrono::steady_clock::now() > until)
                 return std::nullopt;
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -71,10 +72,13 @@ public:
         return FExit;
     }
     pid_t Pid() const { return FPid; }
+    // The signal that ended the process, once WaitExit saw it end; nothing after a normal exit.
+    std::optional<int> EndSignal() const { return FSignal; }
 
 private:
     pid_t FPid = -1;
     std::optional<int> FExit;
+    std::optional<int> FSignal;
 };
 
 } // namespace testsupport

@@ -43,6 +43,8 @@ public:
     virtual TPasswordChanger& PasswordChanger() = 0;
     // Ends the process at once, without unload handling.
     virtual void EndProgram() = 0;
+    // Ends the process at once as `signal` would have, so that whoever started it sees the signal.
+    virtual void EndBySignal(int signal) = 0;
 };
 
 class TGlobal {
@@ -53,8 +55,9 @@ public:
 
     void Main(std::string_view commandLine);
     void StartSaver();
-    // Starts the saver as a hack of a screen-saver daemon: the options override the stored settings
-    // for this run, and the host draws into the window they name. The daemon owns input, locking and
+    // Starts the saver as a hack of a screen-saver daemon: the options override the settings for this
+    // run (under the daemon itself the stored settings are not read and the music stays off unless
+    // asked for), and the host draws into the window they name. The daemon owns input, locking and
     // the cursor, so the saver-running flag stays clear, the cursor stays as it is and nothing is
     // grabbed; sound, background and sprites are those of the saver.
     void StartHosted(const THackOptions& options);
@@ -66,9 +69,9 @@ public:
     // Hands the password change to the system with the parent named after "/A", then ends the
     // program; a missing or unusable handle ends it quietly.
     void ChangePassword(std::string_view commandLine);
-    // The system asked the program to end (a signal): whatever mode runs, the cursor comes back, the
-    // saver-running flag is cleared and the music stops before the program ends.
-    void Terminate();
+    // The system asked the program to end with `signal`: whatever mode runs, the cursor comes back,
+    // the saver-running flag is cleared and the music stops before the program ends by that signal.
+    void Terminate(int signal);
 
     std::int16_t BackgroundMode = 0;
     std::optional<bool> IsWin9x;

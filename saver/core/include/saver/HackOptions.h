@@ -1,6 +1,6 @@
 // The command line of a screen-saver daemon's hack: where to draw (--root, --window-id, --window),
 // the settings this run overrides, --fps and --help. The Windows switches ("/S", "/P" ...) keep
-// their own dispatch; a command line is read here only when it starts with one of these options.
+// their own dispatch.
 #pragma once
 
 #include "saver/ScreenCapture.h"
@@ -32,9 +32,16 @@ struct THackOptions {
     std::string Error;
 };
 
-// Whether the command line is a hack's: its first argument is one of the options below, with one or
-// two leading dashes ("-root" as older daemons write it, "--root").
+// Whether the command line is a hack's: it does not start with a Windows switch ("/S"), and either
+// its first argument is one of the options below with one or two leading dashes ("-root" as older
+// daemons write it, "--root"), or any argument starts with two dashes. An unknown option is then
+// reported wherever it stands.
 bool IsHackCommandLine(const std::vector<std::string>& args);
+
+// Whether the daemon runs the hack (--root, --window-id) rather than someone trying it out in a window
+// of its own (--window). The daemon's settings page owns every option then: the stored settings are
+// not read, and the music plays only with --audio.
+bool IsDaemonRun(const THackOptions& options);
 
 // Reads the options; `xscreensaverWindow` is $XSCREENSAVER_WINDOW (nullptr when unset), which
 // --root draws into when it names a window.

@@ -29,6 +29,10 @@ void WriteSetting(const TSettingKey& key, std::string_view text);
 // For this run only, the key reads as `text` instead of what is stored (a hack's command line
 // overrides the settings); writing is unaffected.
 void OverrideSetting(const TSettingKey& key, std::string text);
+// For this run only, keys without an override read as their defaults and the store is not read: a
+// daemon's settings page owns the options and cannot say "default" but by leaving an option out.
+void IgnoreStoredSettings();
+// Forgets the overrides and reads the store again.
 void ClearSettingOverrides();
 
 // The number of the setting (its leading decimal number).

@@ -335,6 +335,21 @@ void CheckRasterSize(const jpeg_decompress_struct& info) {
         Fail(PGMessage(msg::InvalidSizeOf, "image"));
 }
 
+// The largest reduction the codec offers (1/8, 1/4, 1/2) whose result still covers the size the
+// picture will be shown at; 1 when it is to be read whole.
+unsigned ScaleDenominator(const jpeg_decompress_struct& info, const TPixelGraphic& graphic) {
+    if (graphic.ShownWidth() <= 0 || graphic.ShownHeight() <= 0) return 1;
+    for (unsigned denominator : {8u, 4u, 2u}) {
+        const auto covers = [&](JDIMENSION full, std::int32_t shown) {
+            return (full + denominator - 1) / denominator >= JDIMENSION(shown);
+        };
+        if (covers(info.image_width, graphic.ShownWidth()) &&
+            covers(info.image_height, graphic.ShownHeight()))
+            return denominator;
+    }
+    return 1;
+}
+
 std::string ColorSpaceName(J_COLOR_SPACE space) {
     switch (space) {
     case JCS_UNKNOWN:
@@ -388,7 +403,7 @@ void TJPGFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphi
     decoder.ReadHeader();
     CheckRasterSize(info);
     info.scale_num = 1;
-    info.scale_denom = 1;
+    info.scale_denom = ScaleDenominator(info, Graphic);
     info.dct_method = Graphic.FastJPEGDecode() ? JDCT_IFAST : J_DCT_METHOD(PGJPEGReadDCTMethod);
     info.quantize_colors = FALSE;
     info.dither_mode = JDITHER_NONE;

@@ -295,6 +295,53 @@ TEST(Jpeg, FastDecodingChangesOnlyTheDctMethod) {
     EXPECT_LE(ColourError(fast), 12);
 }
 
+TEST(Jpeg, APictureReadForShowingIsDecodedAtTheSmallestScaleThatCoversItsShownSize) {
+    struct TCase {
+        int ShownWidth, ShownHeight, Width, Height;
+    };
+    const TCase cases[] = {
+        {0, 0, 48, 32},       // unset: read whole
+        {6, 0, 48, 32},       // half set is unset
+        {6, 4, 6, 4},         // an eighth covers it
+        {1, 1, 6, 4},         // never smaller than an eighth
+        {7, 4, 12, 8},        // a quarter
+        {12, 9, 24, 16},      // one side decides
+        {24, 16, 24, 16},     // a half, exactly
+        {25, 16, 48, 32},     // a pixel more needs the whole picture
+        {1000, 1000, 48, 32}, // larger than the picture
+    };
+    for (const bool progressive : {false, true}) {
+        const auto file = MakeJpeg({.Progressive = progressive});
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.ShownWidth << "x" << c.ShownHeight << " progressive " << progressive);
+            TPixelGraphic g;
+            g.SetShownSize(c.ShownWidth, c.ShownHeight);
+            Load(g, file);
+            ASSERT_EQ(g.Width(), c.Width);
+            ASSERT_EQ(g.Height(), c.Height);
+            EXPECT_EQ(g.PixelFormat(), pf24Bit);
+            // The areas stay where they were (red left, blue right, green below), as far as a
+            // reduced scale leaves them apart.
+            const int w = g.Width(), h = g.Height();
+            const auto dominant = [&](int x, int y) {
+                const TRGB colour = g.GetPixelColor(x, y);
+                const int r = GetRValue(colour), gr = GetGValue(colour), b = GetBValue(colour);
+                return r > gr + 64 && r > b + 64    ? 'r'
+                       : gr > r + 64 && gr > b + 64 ? 'g'
+                       : b > r + 64 && b > gr + 64  ? 'b'
+                                                    : '?';
+            };
+            EXPECT_EQ(dominant(0, 0), 'r');
+            EXPECT_EQ(dominant(w - 1, 0), 'b');
+            // At an eighth, a colour sample spans more than the green band.
+            if (h > 4) {
+                EXPECT_EQ(dominant(w / 2, h - 1), 'g');
+            }
+        }
+    }
+}
+
 TEST(Jpeg, AnAbortedReadKeepsTheFullSizeAndRaisesNothing) {
     TPixelGraphic g;
     int starts = 0, ends = 0;

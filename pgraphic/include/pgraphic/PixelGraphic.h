@@ -158,6 +158,15 @@ public:
     void SetRGBWeighting(bool Value);
     bool FastJPEGDecode() const { return FFastJPEGDecode; }
     void SetFastJPEGDecode(bool Value) { FFastJPEGDecode = Value; }
+    // The size a picture read only for showing will be shown at; 0 x 0 (the default) reads at full
+    // size. A reader that can decode at a reduced scale delivers the smallest picture that still
+    // covers it, so callers that keep the picture's pixels leave it unset.
+    std::int32_t ShownWidth() const { return FShownWidth; }
+    std::int32_t ShownHeight() const { return FShownHeight; }
+    void SetShownSize(std::int32_t Width, std::int32_t Height) {
+        FShownWidth = Width;
+        FShownHeight = Height;
+    }
     bool NoPaletteRealize() const { return FNoPaletteRealize; }
     void SetNoPaletteRealize(bool Value) { FNoPaletteRealize = Value; }
     long double Gamma() const { return FGamma; }
@@ -235,6 +244,8 @@ private:
     bool FDitherErrorLimitSoft = true;
     bool FUseColorCache = true;
     bool FFastJPEGDecode = false;
+    std::int32_t FShownWidth = 0;
+    std::int32_t FShownHeight = 0;
     std::int32_t FWidth = 0;
     std::int32_t FHeight = 0;
     bool FNoPaletteRealize = false;

@@ -64,13 +64,18 @@ TPGImage::~TPGImage() {
 }
 
 void TPGImage::SetPixelGraphic(const TPixelGraphic* Graphic) {
-    StopThread();
-    FPicture.reset();
-    if (!(FKeepOldPaintPixelGraphic && FUseThread)) FPaintImage.reset();
+    std::unique_ptr<TPixelGraphic> copy;
     if (Graphic) {
-        FPicture = std::make_unique<TPixelGraphic>();
-        FPicture->Assign(Graphic);
+        copy = std::make_unique<TPixelGraphic>();
+        copy->Assign(Graphic);
     }
+    TakePixelGraphic(std::move(copy));
+}
+
+void TPGImage::TakePixelGraphic(std::unique_ptr<TPixelGraphic> Graphic) {
+    StopThread();
+    if (!(FKeepOldPaintPixelGraphic && FUseThread)) FPaintImage.reset();
+    FPicture = std::move(Graphic);
     PictureChanged();
 }
 

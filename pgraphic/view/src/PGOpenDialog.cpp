@@ -11,8 +11,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QListView>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace pg::view {
@@ -21,6 +27,8 @@ namespace {
 constexpr int kPreviewInset = 2; // the sunken frame on each side
 const QSize kPreviewBoxSize(180, 172);
 const QSize kInfoBoxSize(180, 64);
+// Room for the file list beside the panels, where the screen has it.
+const QSize kDefaultSize(820, 480);
 
 } // namespace
 
@@ -77,8 +85,16 @@ TPGOpenDialog::TPGOpenDialog(QWidget* Parent)
         layout()->addWidget(panel);
     }
 
-    // Room for the file list beside the panels.
-    resize(sizeHint().expandedTo(QSize(820, 480)));
+    resize(sizeHint().expandedTo(kDefaultSize));
+    // The name takes what the other columns leave; they always show their whole text. Where the
+    // dialog is narrow (a scaled small screen) the list scrolls rather than hide the names.
+    if (auto* details = findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setMinimumSectionSize(fontMetrics().averageCharWidth() * 16);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
 
     FTimer.setSingleShot(true);
     FTimer.setInterval(150);
@@ -163,9 +179,11 @@ void TPGOpenDialog::StartPreview() {
     FPreviewBox->update();
     FInfoBox->update();
     if (!FInfoValid) return;
-    FJob = std::make_unique<TCreateOpenSaveDialogPaintPGThread>(file.absoluteFilePath().toStdString(),
-                                                                PreviewInterior(), FSettings,
-                                                                ScreenBitsPerPixel(), *this, FGeneration);
+    // Prepared for the screen's own pixels, so that a scaled screen shows it sharp.
+    const QSize interior = (QSizeF(PreviewInterior()) * FPreviewBox->devicePixelRatio()).toSize();
+    FJob = std::make_unique<TCreateOpenSaveDialogPaintPGThread>(
+        file.absoluteFilePath().toStdString(), interior, FitPreview({FInfo.Width, FInfo.Height}, interior),
+        FSettings, ScreenBitsPerPixel(), *this, FGeneration);
     FWaiting = true;
     FJob->Start(FThread);
 }
@@ -195,13 +213,41 @@ bool TPGOpenDialog::event(QEvent* Event) {
 
 void TPGOpenDialog::showEvent(QShowEvent* Event) {
     QFileDialog::showEvent(Event);
-    // Centred across, a third of the free height above.
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->geometry();
-        const QSize frame = frameGeometry().size();
-        move(area.left() + (area.width() - frame.width()) / 2,
-             area.top() + (area.height() - frame.height()) / 3);
-    }
+    PlaceOnScreen();
+    FitSidebar();
+    // The window manager's frame is known only once the dialog is shown.
+    QTimer::singleShot(100, this, [this] {
+        PlaceOnScreen();
+        FitSidebar();
+    });
+    // A file chosen before the dialog opened is previewed as if it had just been selected.
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty() && files.front() != FSelected && QFileInfo(files.front()).isFile())
+        SelectionChanged(files.front());
+}
+
+void TPGOpenDialog::FitSidebar() {
+    // The places list gets the width its names need, whatever width another dialog left behind.
+    auto* splitter = findChild<QSplitter*>("splitter");
+    auto* sidebar = findChild<QListView*>("sidebar");
+    if (!splitter || !sidebar || splitter->count() < 2) return;
+    const int width = static_cast<QAbstractItemView*>(sidebar)->sizeHintForColumn(0) +
+                      2 * sidebar->frameWidth() + sidebar->verticalScrollBar()->sizeHint().width();
+    const int total = splitter->width() - splitter->handleWidth();
+    if (total > 2 * width) splitter->setSizes({width, total - width});
+}
+
+void TPGOpenDialog::PlaceOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen || !isVisible()) return;
+    // Centred across, a third of the free height above, and never larger than the free area.
+    const QRect area = screen->availableGeometry();
+    const QSize frameExtra = frameGeometry().size() - size();
+    const QSize fitted = size().boundedTo(area.size() - frameExtra).expandedTo(minimumSize());
+    if (fitted != size()) resize(fitted);
+    const QSize frame = fitted + frameExtra;
+    move(area.left() + std::max(0, (area.width() - frame.width()) / 2),
+         area.top() + std::max(0, (area.height() - frame.height()) / 3));
 }
 
 QSize TPGOpenDialog::PreviewInterior() const {

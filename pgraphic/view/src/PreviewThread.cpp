@@ -38,11 +38,12 @@ QSize FitPreview(QSize Picture, QSize Interior) {
 }
 
 TCreateOpenSaveDialogPaintPGThread::TCreateOpenSaveDialogPaintPGThread(std::string Path, QSize Interior,
+                                                                       QSize Shown,
                                                                        const TPreviewSettings& Settings,
                                                                        int ScreenBits, QObject& Receiver,
                                                                        unsigned Generation)
-    : FPath(std::move(Path)), FInterior(Interior), FSettings(Settings), FScreenBits(ScreenBits),
-      FReceiver(Receiver), FGeneration(Generation) {}
+    : FPath(std::move(Path)), FInterior(Interior), FShown(Shown), FSettings(Settings),
+      FScreenBits(ScreenBits), FReceiver(Receiver), FGeneration(Generation) {}
 
 void TCreateOpenSaveDialogPaintPGThread::Start(TWorkerThread& Thread) {
     Thread.Start([this, &Thread] {
@@ -74,6 +75,7 @@ std::unique_ptr<TPixelGraphic> TCreateOpenSaveDialogPaintPGThread::Work(const TW
     auto image = NextImage(Thread);
     image->SetReadWarningAction(pgwaIgnore);
     image->SetFastJPEGDecode(true);
+    if (!FShown.isEmpty()) image->SetShownSize(FShown.width(), FShown.height());
     image->LoadFromFile(FPath);
     if (Thread.Terminated() || image->GetEmpty()) return nullptr;
 

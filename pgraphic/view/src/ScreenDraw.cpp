@@ -66,8 +66,9 @@ void TScreenBitmap::PrepareMaps(const TPixelGraphic& Image, QSize Target, const 
     if (FPixels.size() != Visible.size()) FPixels = QImage(Visible.size(), QImage::Format_RGB32);
 }
 
-const QImage& TScreenBitmap::Render(TPixelGraphic& Image, QSize Target, const QRect& Visible) {
+const QImage& TScreenBitmap::Render(TPixelGraphic& Image, QSize Target, const QRect& Visible, qreal Ratio) {
     PrepareMaps(Image, Target, Visible);
+    FPixels.setDevicePixelRatio(Ratio);
     if (Image.BitsPerPixel() <= 8) {
         // The same table a device would get, without building a list per frame.
         const TPGLogicalPalette* palette = Image.GetPalette();
@@ -109,13 +110,23 @@ void StretchDrawToDC(QPainter& Painter, const QRect& Rect, TPixelGraphic& Image,
     // than the window showing part of it.
     QRect visible = Rect;
     if (Painter.hasClipping()) visible &= Painter.clipBoundingRect().toAlignedRect();
-    if (const QPaintDevice* device = Painter.device())
+    const QPaintDevice* device = Painter.device();
+    if (device)
         visible &= Painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
     if (visible.isEmpty()) return;
-    const QImage& pixels = Cache.Render(Image, Rect.size(), visible.translated(-Rect.topLeft()));
+    // On a scaled screen the picture is converted for the device's own pixels, not enlarged
+    // from a copy at the logical size.
+    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
+    const QSize target = (QSizeF(Rect.size()) * ratio).toSize();
+    const QRect part =
+        QRectF(QPointF(visible.topLeft() - Rect.topLeft()) * ratio, QSizeF(visible.size()) * ratio)
+            .toAlignedRect() &
+        QRect(QPoint(0, 0), target);
+    if (part.isEmpty()) return;
+    const QImage& pixels = Cache.Render(Image, target, part, ratio);
     const QPainter::CompositionMode previous = Painter.compositionMode();
     Painter.setCompositionMode(RasterOp);
-    Painter.drawImage(visible.topLeft(), pixels);
+    Painter.drawImage(QPointF(Rect.topLeft()) + QPointF(part.topLeft()) / ratio, pixels);
     Painter.setCompositionMode(previous);
 }
 

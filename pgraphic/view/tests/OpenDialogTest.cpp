@@ -1,11 +1,17 @@
 // The picture open dialog offscreen: its filter, the preview's fitting, the 150 ms rest before a
-// preview, the information lines, and what an unreadable file leaves.
+// preview, the information lines, what an unreadable file leaves, a file chosen beforehand, and its
+// place and columns.
 #include "ViewTestSupport.h"
 #include "pgraphic/view/DialogFilter.h"
 #include "pgraphic/view/PGOpenDialog.h"
 #include "platform/MessageBox.h"
 
+#include <QHeaderView>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTreeView>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -190,6 +196,54 @@ TEST_F(OpenDialogTest, AnUnreadableFileAfterAReadableOneEmptiesBothPanels) {
     EXPECT_FALSE(dialog.InfoValid());
     EXPECT_EQ(dialog.PreviewImage(), nullptr);
     EXPECT_TRUE(dialog.InfoLines().isEmpty());
+}
+
+TEST_F(OpenDialogTest, AFileChosenBeforeTheDialogOpensIsPreviewed) {
+    auto picture = Gradient24(64, 40);
+    const QString path = QString::fromStdString(Write("chosen.bmp", *picture));
+    TPGOpenDialog dialog;
+    dialog.selectFile(path);
+    dialog.show();
+    ASSERT_TRUE(WaitForPreview(dialog));
+    EXPECT_EQ(dialog.PreviewImage()->Width(), 64);
+    EXPECT_EQ(dialog.InfoLines().back(), "64x40x16.7M 24 bit");
+}
+
+TEST_F(OpenDialogTest, TheDialogStaysOnTheScreenAndItsColumnsShowTheirWholeText) {
+    auto picture = Gradient24(64, 40);
+    Write("a picture with a rather long name of its own.bmp", *picture);
+    Write("b.png", *picture);
+    // A first run: none of the column widths the toolkit keeps from dialogs closed earlier.
+    const QString config = QString::fromStdString((FDir / "config").string());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    {
+        TPGOpenDialog dialog;
+        dialog.setDirectory(QString::fromStdString(FDir.string()));
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(200);
+        // The offscreen screen is 800 x 600, less wide than the dialog would like to be.
+        const QRect area = dialog.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(dialog.frameGeometry()))
+            << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
+            << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
+
+        auto* details = dialog.findChild<QTreeView*>("treeView");
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) >= 2; }, 5000));
+        QTest::qWait(100);
+        const QHeaderView* header = details->header();
+        for (int column = 1; column < header->count(); ++column) {
+            SCOPED_TRACE(header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+            EXPECT_GE(header->sectionSize(column),
+                      static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column));
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+        }
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 TEST(OpenDialog, OptionsWithoutShareAwareAreToldOffAndKeepIt) {

@@ -1,4 +1,5 @@
-// Drawing images on the screen: every pixel format, nearest-pixel scaling, clipping, colour tables.
+// Drawing images on the screen: every pixel format, nearest-pixel scaling, clipping, scaled devices,
+// colour tables.
 #include "pgraphic/view/ScreenDraw.h"
 
 #include "ViewTestSupport.h"
@@ -66,6 +67,33 @@ TEST(ScreenDraw, DrawsOnlyInsideTheRectangleAndTheClip) {
     // Inside the clip: the picture scaled by two from the rectangle's corner.
     EXPECT_EQ(screen.pixel(30, 30), Screen(image->GetPixelColor(5, 5)));
     EXPECT_EQ(screen.pixel(49, 49), Screen(image->GetPixelColor(14, 14)));
+}
+
+TEST(ScreenDraw, AScaledDeviceGetsThePictureInItsOwnPixels) {
+    // 50 x 30 logical pixels at (10, 5) are 100 x 60 pixels of a device at twice the scale.
+    auto image = Gradient24(200, 120);
+    QImage screen(240, 140, QImage::Format_RGB32);
+    screen.setDevicePixelRatio(2);
+    screen.fill(Qt::magenta);
+    {
+        QPainter painter(&screen);
+        Draw(painter, QRect(10, 5, 50, 30), *image);
+    }
+    const QRect target(20, 10, 100, 60);
+    int wrong = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb expected =
+                target.contains(x, y)
+                    ? Screen(image->GetPixelColor(
+                          NearestSource(x - target.left(), target.width(), image->Width()),
+                          NearestSource(y - target.top(), target.height(), image->Height())))
+                    : QColor(Qt::magenta).rgb();
+            if (screen.pixel(x, y) != expected && ++wrong < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << screen.pixel(x, y)
+                              << " instead of " << expected;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(ScreenDraw, ColorTableFillsShortPalettesWithTheFirstEntry) {

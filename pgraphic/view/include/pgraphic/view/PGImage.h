@@ -51,6 +51,8 @@ public:
     // Shows a copy of Graphic, or nothing for null. The caller keeps its image and may change or
     // free it at once.
     void SetPixelGraphic(const TPixelGraphic* Graphic);
+    // Shows Graphic, which the control takes over: a picture read only to be shown needs no copy.
+    void TakePixelGraphic(std::unique_ptr<TPixelGraphic> Graphic);
     const TPixelGraphic* PixelGraphic() const { return FPicture.get(); }
     // The copy prepared for the screen, while there is one.
     const TPixelGraphic* PaintPixelGraphic() const { return FPaintImage.get(); }

@@ -94,6 +94,8 @@ private:
     void PaintPreview(QPainter& Painter);
     void PaintInfo(QPainter& Painter);
     void ApplyOptions();
+    void PlaceOnScreen();
+    void FitSidebar();
 
     TOpenOptions FOptions{ofHideReadOnly, ofShareAware};
     std::string FFilter;

@@ -21,11 +21,13 @@ struct TPreviewSettings {
 
 // Loads a file for the preview, shrinks it to the interior and reduces it to what the screen
 // shows; posts progress and the finished image (null when the file could not be shown) to the
-// receiver, tagged with the job's generation.
+// receiver, tagged with the job's generation. Sizes are in device pixels; Shown is the size the
+// picture will be shown at, which a reader may decode to instead of reading the whole picture.
 class TCreateOpenSaveDialogPaintPGThread {
 public:
-    TCreateOpenSaveDialogPaintPGThread(std::string Path, QSize Interior, const TPreviewSettings& Settings,
-                                       int ScreenBits, QObject& Receiver, unsigned Generation);
+    TCreateOpenSaveDialogPaintPGThread(std::string Path, QSize Interior, QSize Shown,
+                                       const TPreviewSettings& Settings, int ScreenBits, QObject& Receiver,
+                                       unsigned Generation);
     TCreateOpenSaveDialogPaintPGThread(const TCreateOpenSaveDialogPaintPGThread&) = delete;
     TCreateOpenSaveDialogPaintPGThread& operator=(const TCreateOpenSaveDialogPaintPGThread&) = delete;
 
@@ -38,6 +40,7 @@ private:
 
     std::string FPath;
     QSize FInterior;
+    QSize FShown;
     TPreviewSettings FSettings;
     int FScreenBits;
     QObject& FReceiver;

@@ -21,8 +21,9 @@ QList<QRgb> ColorTableOf(TPixelGraphic& Image);
 class TScreenBitmap {
 public:
     // Fills and returns the part `Visible` (relative to the target rectangle's top-left) of the
-    // image scaled to `Target`; `Visible` must lie inside the target.
-    const QImage& Render(TPixelGraphic& Image, QSize Target, const QRect& Visible);
+    // image scaled to `Target`; `Visible` must lie inside the target. Sizes are in device pixels,
+    // Ratio of them to a logical pixel.
+    const QImage& Render(TPixelGraphic& Image, QSize Target, const QRect& Visible, qreal Ratio = 1.0);
 
 private:
     void PrepareMaps(const TPixelGraphic& Image, QSize Target, const QRect& Visible);
@@ -36,8 +37,8 @@ private:
     int FBits = 0;
 };
 
-// Draws Image stretched to Rect, only as far as the painter's clip and device reach. The raster
-// operation becomes the painter's composition mode for this drawing.
+// Draws Image stretched to Rect, only as far as the painter's clip and device reach, in the
+// device's own pixels. The raster operation becomes the painter's composition mode for this drawing.
 void StretchDrawToDC(QPainter& Painter, const QRect& Rect, TPixelGraphic& Image, TScreenBitmap& Cache,
                      QPainter::CompositionMode RasterOp = QPainter::CompositionMode_SourceOver);
 

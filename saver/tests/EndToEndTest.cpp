@@ -233,6 +233,38 @@ TEST_F(EndToEnd, SolidColourSettingFillsTheScreen) {
     EXPECT_EQ(red, 640 * 480);
 }
 
+TEST_F(EndToEnd, WhatAnotherWindowCoveredIsDrawnAgainWhenItGoes) {
+    WriteSettings("BG=1\r\nBG_Color=255\r\nBopplers=0\r\n");
+    auto saver = StartSaver();
+    ASSERT_TRUE(SaverWindowShown(20s));
+    const auto redPixels = [this] {
+        long red = 0;
+        for (const std::uint32_t p : Screen()) red += p == 0xFF0000;
+        return red;
+    };
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < until && redPixels() != 640 * 480)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(redPixels(), 640 * 480);
+
+    // A window that bypasses the window manager too, raised above the saver.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0xFFFFFF;
+    const Window cover =
+        XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), 100, 80, 300, 200, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(FDisplay, cover);
+    XSync(FDisplay, False);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(redPixels(), 640 * 480 - 300 * 200) << "the other window is on top";
+    XDestroyWindow(FDisplay, cover);
+    XSync(FDisplay, False);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(redPixels(), 640 * 480) << "the saver's picture is whole again";
+    EXPECT_FALSE(saver->WaitExit(0ms));
+}
+
 TEST_F(EndToEnd, SecondSaverStartEndsAtOnceWithoutSound) {
     auto first = StartSaver();
     ASSERT_TRUE(SaverWindowShown(20s));

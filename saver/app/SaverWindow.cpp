@@ -51,6 +51,10 @@ TSaverWindow::TSaverWindow(TfrmScreenSave& form, std::function<void()> onWindowG
     platform::SetCursorVisibilityHandler(applyCursor);
     applyCursor(platform::CursorDisplayCount() >= 0);
     platform::SetScreenSaverRunningHandler([this](bool running) { HoldInput(running); });
+    // The whole X screen, every monitor, in device pixels (Qt's scaling is off in this mode); a
+    // full-screen request would cover one monitor only, and without a window manager not even that.
+    // Set before the native window exists, which is then made at this size, not Qt's first guess.
+    setGeometry(0, 0, FForm.Image().Width(), FForm.Image().Height());
     winId(); // create the native window now, so its caption marks a running saver at once
 }
 
@@ -70,9 +74,6 @@ void TSaverWindow::AttachOutput() {
 }
 
 void TSaverWindow::Start() {
-    // The whole X screen, every monitor, in device pixels (Qt's scaling is off in this mode); a
-    // full-screen request would cover one monitor only, and without a window manager not even that.
-    setGeometry(0, 0, FForm.Image().Width(), FForm.Image().Height());
     AttachOutput();
     if (FView) {
         // Mapped before the first frame is sent, which is then seen at once; until then the window,

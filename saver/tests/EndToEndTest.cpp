@@ -233,19 +233,28 @@ TEST_F(EndToEnd, SolidColourSettingFillsTheScreen) {
     EXPECT_EQ(red, 640 * 480);
 }
 
-TEST_F(EndToEnd, WhatAnotherWindowCoveredIsDrawnAgainWhenItGoes) {
+TEST_F(EndToEnd, FillsAScreenOfAnotherSizeAndDrawsAgainWhatAnotherWindowCovered) {
+    // Not the size Qt gives a new window of its own accord.
+    constexpr int Width = 800, Height = 600;
+    XCloseDisplay(FDisplay);
+    FDisplay = nullptr;
+    FServer.emplace(std::to_string(Width) + "x" + std::to_string(Height) + "x24");
+    FDisplayName = FServer->Name();
+    FDisplay = XOpenDisplay(FDisplayName.c_str());
+    ASSERT_NE(FDisplay, nullptr);
     WriteSettings("BG=1\r\nBG_Color=255\r\nBopplers=0\r\n");
     auto saver = StartSaver();
     ASSERT_TRUE(SaverWindowShown(20s));
     const auto redPixels = [this] {
         long red = 0;
-        for (const std::uint32_t p : Screen()) red += p == 0xFF0000;
+        for (const std::uint32_t p : Pixels(DefaultRootWindow(FDisplay), 0, 0, Width, Height))
+            red += p == 0xFF0000;
         return red;
     };
     const auto until = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < until && redPixels() != 640 * 480)
+    while (std::chrono::steady_clock::now() < until && redPixels() != Width * Height)
         std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(redPixels(), 640 * 480);
+    ASSERT_EQ(redPixels(), Width * Height);
 
     // A window that bypasses the window manager too, raised above the saver.
     XSetWindowAttributes attributes{};
@@ -257,11 +266,11 @@ TEST_F(EndToEnd, WhatAnotherWindowCoveredIsDrawnAgainWhenItGoes) {
     XMapRaised(FDisplay, cover);
     XSync(FDisplay, False);
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(redPixels(), 640 * 480 - 300 * 200) << "the other window is on top";
+    EXPECT_EQ(redPixels(), Width * Height - 300 * 200) << "the other window is on top";
     XDestroyWindow(FDisplay, cover);
     XSync(FDisplay, False);
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(redPixels(), 640 * 480) << "the saver's picture is whole again";
+    EXPECT_EQ(redPixels(), Width * Height) << "the saver's picture is whole again";
     EXPECT_FALSE(saver->WaitExit(0ms));
 }
 
@@ -316,6 +325,16 @@ TEST_F(EndToEnd, MusicIsTheClipLooping) {
     ASSERT_TRUE(clipStartsAt(start)) << "the clip does not start after " << start << " bytes of silence";
     for (std::size_t i = start; i < played.size(); ++i)
         ASSERT_EQ(played[i], clip->Samples[(i - start) % clipSize]) << "byte " << i << " of the played sound";
+}
+
+TEST_F(EndToEnd, MusicOffOpensNoAudioDevice) {
+    WriteSettings("Audio=0\r\n");
+    auto saver = StartSaver();
+    ASSERT_TRUE(SaverWindowShown(20s));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(fs::exists(FDir / "audio.raw")) << "nothing is played, not even silence";
+    PressKey();
+    EXPECT_EQ(saver->WaitExit(20s), std::optional<int>(0));
 }
 
 TEST_F(EndToEnd, PreviewDancesInsideTheHostAndEndsWhenTheHostGoes) {

@@ -10,6 +10,8 @@
 namespace platform {
 namespace {
 
+constexpr Uint16 BufferFrames = 2048;
+
 struct TLoop {
     std::span<const std::uint8_t> Samples;
     std::size_t Position = 0;
@@ -32,7 +34,9 @@ public:
         wanted.freq = static_cast<int>(clip->Format.SamplesPerSecond);
         wanted.format = clip->Format.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
         wanted.channels = static_cast<Uint8>(clip->Format.Channels);
-        wanted.samples = 1024;
+        // The device's thread wakes once a buffer: 2048 frames keep that at most about 25 times a
+        // second at 44.1 kHz (5 at the clip's own 11 kHz), and a looping clip needs no quick answer.
+        wanted.samples = BufferFrames;
         wanted.callback = &TPlayer::Fill;
         wanted.userdata = &FLoop;
         FDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);

@@ -47,6 +47,7 @@ void THostedView::AnimationTimer() {
         FOnWindowGone();
         return;
     }
+    emit Ticked();
     const std::vector<TRect> changed = FForm.AnimationTick();
     std::vector<TOverlay> overlays;
     const TClockLabel& label = FForm.ClockLabel();

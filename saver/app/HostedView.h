@@ -1,6 +1,6 @@
-// The saver in a window of a screen-saver daemon (or a window of its own to try it out): drives the
-// model's two timers and sends each tick's changed rectangles to the window. It takes no input: the
-// daemon owns keyboard, mouse, cursor and locking.
+// The saver in an X11 window: drives the model's two timers and sends each tick's changed rectangles
+// to the window. It takes no input: in a screen-saver daemon's window the daemon owns keyboard,
+// mouse, cursor and locking; in the saver's own full-screen window that window does.
 #pragma once
 
 #include "X11HostedOutput.h"
@@ -24,6 +24,10 @@ public:
                 std::function<void()> onWindowGone);
 
     void Start();
+
+signals:
+    // Each tick, before the frame is drawn.
+    void Ticked();
 
 private:
     void AnimationTimer();

@@ -71,7 +71,10 @@ void TQtSaverHost::ScreenSaveLoaded(TfrmScreenSave& form) {
         });
         return;
     }
-    FWindow = std::make_unique<TSaverWindow>(form);
+    FWindow = std::make_unique<TSaverWindow>(form, [this] {
+        StopSound();
+        EndProgram();
+    });
 }
 
 TWindowHandle TQtSaverHost::ScreenSaveWindow() {

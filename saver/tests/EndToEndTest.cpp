@@ -233,6 +233,47 @@ TEST_F(EndToEnd, SolidColourSettingFillsTheScreen) {
     EXPECT_EQ(red, 640 * 480);
 }
 
+TEST_F(EndToEnd, FillsAScreenOfAnotherSizeAndDrawsAgainWhatAnotherWindowCovered) {
+    // Not the size Qt gives a new window of its own accord.
+    constexpr int Width = 800, Height = 600;
+    XCloseDisplay(FDisplay);
+    FDisplay = nullptr;
+    FServer.emplace(std::to_string(Width) + "x" + std::to_string(Height) + "x24");
+    FDisplayName = FServer->Name();
+    FDisplay = XOpenDisplay(FDisplayName.c_str());
+    ASSERT_NE(FDisplay, nullptr);
+    WriteSettings("BG=1\r\nBG_Color=255\r\nBopplers=0\r\n");
+    auto saver = StartSaver();
+    ASSERT_TRUE(SaverWindowShown(20s));
+    const auto redPixels = [this] {
+        long red = 0;
+        for (const std::uint32_t p : Pixels(DefaultRootWindow(FDisplay), 0, 0, Width, Height))
+            red += p == 0xFF0000;
+        return red;
+    };
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < until && redPixels() != Width * Height)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(redPixels(), Width * Height);
+
+    // A window that bypasses the window manager too, raised above the saver.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0xFFFFFF;
+    const Window cover =
+        XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), 100, 80, 300, 200, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(FDisplay, cover);
+    XSync(FDisplay, False);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(redPixels(), Width * Height - 300 * 200) << "the other window is on top";
+    XDestroyWindow(FDisplay, cover);
+    XSync(FDisplay, False);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(redPixels(), Width * Height) << "the saver's picture is whole again";
+    EXPECT_FALSE(saver->WaitExit(0ms));
+}
+
 TEST_F(EndToEnd, SecondSaverStartEndsAtOnceWithoutSound) {
     auto first = StartSaver();
     ASSERT_TRUE(SaverWindowShown(20s));
@@ -310,6 +351,16 @@ TEST_F(EndToEnd, MusicIsTheClipLooping) {
     ASSERT_TRUE(clipStartsAt(start)) << "the clip does not start after " << start << " bytes of silence";
     for (std::size_t i = start; i < played.size(); ++i)
         ASSERT_EQ(played[i], clip->Samples[(i - start) % clipSize]) << "byte " << i << " of the played sound";
+}
+
+TEST_F(EndToEnd, MusicOffOpensNoAudioDevice) {
+    WriteSettings("Audio=0\r\n");
+    auto saver = StartSaver();
+    ASSERT_TRUE(SaverWindowShown(20s));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(fs::exists(FDir / "audio.raw")) << "nothing is played, not even silence";
+    PressKey();
+    EXPECT_EQ(saver->WaitExit(20s), std::optional<int>(0));
 }
 
 TEST_F(EndToEnd, PreviewDancesInsideTheHostAndEndsWhenTheHostGoes) {

@@ -159,7 +159,8 @@ private:
     FriBidiParType FDirection = FRIBIDI_PAR_ON;  // the shaped paragraph's base direction
     std::shared_ptr<const TShapedParagraph> FWindow;
     std::size_t FWindowStart = 0;
-    std::deque<TShapedLineRange> FShapedLines; // lines of the window not handed out yet
+    std::size_t FParagraphEnd = std::string_view::npos; // found with a shaped paragraph's first window
+    std::deque<TShapedLineRange> FShapedLines;          // lines of the window not handed out yet
 
     // Whether the paragraph ends at `pos`: at a line break or at the text's end. A plain
     // paragraph's end is found as its pieces are read.
@@ -171,13 +172,15 @@ private:
         FParagraphHasLine = FParagraphClosed = false;
         FShaping = FShapingFace && NeedsShaping(*FShapingFace, FText, start) ? ShapingLibraries() : nullptr;
         FDirection = FRIBIDI_PAR_ON;
+        FParagraphEnd = std::string_view::npos;
     }
 
     std::optional<TLineSpan> NextShaped() {
         while (FShapedLines.empty()) {
             if (FParagraphClosed) return std::nullopt;
-            std::size_t end = FPos;
-            while (!ParagraphEndsAt(end)) ++end;
+            if (FParagraphEnd == std::string_view::npos)
+                for (FParagraphEnd = FPos; !ParagraphEndsAt(FParagraphEnd);) ++FParagraphEnd;
+            const std::size_t end = FParagraphEnd;
             const bool continued = FPos > FLineStart;
             std::size_t windowEnd = end;
             if (FWordBreak && end - FPos > kWindowBytes) {

@@ -194,6 +194,28 @@ TEST(ShapedText, TextWithoutBlanksWrapsInsideTheBoxAndTextWithBlanksBreaksOnlyAt
     }
 }
 
+TEST(ShapedText, ALongParagraphIsShapedPieceByPieceWithoutLosingACharacter) {
+    const auto face = Arial();
+    // Tens of kilobytes in one paragraph, with and without blanks.
+    for (const std::string piece : {"电脑正在关机，请稍候。", "سيتوقف الحاسوب بعد 15 ثانية "}) {
+        std::string text;
+        while (text.size() < 40000) text += piece;
+        const auto lines = Lines(*face, text);
+        std::u32string joined;
+        for (const TLayoutLine& line : lines) {
+            EXPECT_LE(line.Width, 600);
+            joined += line.Text;
+        }
+        std::u32string expected;
+        for (const TLayoutLine& line : Lines(*face, text, INT_MAX)) expected += line.Text;
+        std::erase(expected, U' ');
+        std::erase(joined, U' ');
+        EXPECT_EQ(joined, expected);
+        EXPECT_EQ(TextHeight(*face, text, 600, kLogoFlags, INT_MAX), int(lines.size()) * 27);
+        EXPECT_LE(TextHeight(*face, text, 600, kLogoFlags, 100), 100 + 27);
+    }
+}
+
 TEST(ShapedText, ColourEmojiAreDrawnInColourAtTheTextSize) {
     const auto face = Arial();
     TTextRect rect{20, 0, 620, 400};

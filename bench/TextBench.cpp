@@ -1,4 +1,5 @@
-// Text on images: a logo's measure-and-draw with the face loaded, and what loading a face costs.
+// Text on images: a logo's measure-and-draw with the face loaded (Latin, Arabic, Chinese), and what
+// loading a face costs.
 #include "pgraphic/Canvas.h"
 #include "pgraphic/PixelGraphic.h"
 #include "platform/Fonts.h"
@@ -63,6 +64,36 @@ BENCHMARK(BM_MeasureAndDrawThreeLines)
     ->Arg(pf24Bit)
     ->Arg(pf8Bit)
     ->ArgName("format")
+    ->Unit(benchmark::kMicrosecond);
+
+// The same for a message in Arabic and one in Chinese, shaped with fallback faces, against the
+// Latin one: the shaped paragraphs should cost at most half as much again.
+void BM_MeasureAndDrawScript(benchmark::State& state) {
+    static const char* const kTexts[] = {
+        kThreeLines,
+        "سيتوقف الحاسوب بعد 15 ثانية، فاحفظ عملك الآن.\r\n"
+        "أو اتركه يعمل قليلا ويحلم بالخراف الكهربائية لبعض الوقت.",
+        "电脑正在关机，请稍候。\r\n或者让它继续运行，梦见电子羊一会儿，今天的工作已经完成了。"};
+    TPixelGraphic image;
+    image.SetSize(640, 400, pf24Bit);
+    TPGCanvas& canvas = image.Canvas();
+    canvas.Font.Name = "Arial";
+    canvas.Font.Size = 18;
+    canvas.BrushStyle = TPGCanvas::bsClear;
+    const char* text = kTexts[state.range(0)];
+    for (auto _ : state) {
+        platform::TTextRect measure{20, 0, 620, 400};
+        const int height = canvas.DrawText(text, measure, kLogoFlags | platform::DT_CALCRECT);
+        platform::TTextRect draw{20, (400 - height) / 2, 620, 400};
+        canvas.DrawText(text, draw, kLogoFlags);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MeasureAndDrawScript)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("latin_arabic_chinese")
     ->Unit(benchmark::kMicrosecond);
 
 // What the font lists of the main window cost at every start.

@@ -18,7 +18,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not linked, but what the programs look for: the metric-compatible fonts their defaults name.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+# Not linked, but what the programs look for: the metric-compatible fonts their defaults name,
+# the libraries loaded for text in other scripts and the faces its characters fall back to.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-liberation, libharfbuzz0b, libfribidi0, libunibreak1, fonts-noto-core, fonts-droid-fallback, fonts-nanum, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
 include(CPack)

@@ -57,20 +57,25 @@ int TPGCanvas::DrawText(std::string_view Text, platform::TTextRect& Rect, unsign
         }
     }
     const platform::TTextRect picture{0, 0, width, height};
+    const auto paint = [&](int x, int y, std::uint8_t coverage, TRGB paintColor, std::uint32_t paintIndex) {
+        if (!inside(x, y)) return;
+        if (trueColor) {
+            std::uint8_t* p = image.ScanLine(y) + 3 * std::ptrdiff_t(x);
+            p[0] = Blend(GetBValue(paintColor), p[0], coverage);
+            p[1] = Blend(GetGValue(paintColor), p[1], coverage);
+            p[2] = Blend(GetRValue(paintColor), p[2], coverage);
+        } else if (coverage >= 128) {
+            image.SetPixel(x, y, paintIndex);
+        }
+    };
     const int textHeight = platform::DrawText(
         face, Text, Rect, Flags,
-        [&](int x, int y, std::uint8_t coverage) {
-            if (!inside(x, y)) return;
-            if (trueColor) {
-                std::uint8_t* p = image.ScanLine(y) + 3 * std::ptrdiff_t(x);
-                p[0] = Blend(GetBValue(color), p[0], coverage);
-                p[1] = Blend(GetGValue(color), p[1], coverage);
-                p[2] = Blend(GetRValue(color), p[2], coverage);
-            } else if (coverage >= 128) {
-                image.SetPixel(x, y, index);
-            }
-        },
-        &picture);
+        [&](int x, int y, std::uint8_t coverage) { paint(x, y, coverage, color, index); }, &picture,
+        // Colour glyphs (emoji) keep their own colours.
+        [&](int x, int y, std::uint8_t opacity, std::uint32_t rgb) {
+            const TRGB own = RGB(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+            paint(x, y, opacity, own, trueColor || opacity < 128 ? 0 : image.GetNearestIndex(own));
+        });
     if (OnChange) OnChange();
     return textHeight;
 }

@@ -1,6 +1,8 @@
 // libFuzzer target: any bytes laid out as a message. The ways of laying out must agree with each
 // other (the measured height, the lines, the height with a limit, the height drawing returns), and
-// drawing must plot inside its rectangle only. The first byte chooses the box's width.
+// drawing must plot inside its rectangle only, colour glyphs too. The first byte chooses the box's
+// width, its lowest bit a bold face (whose fallback faces are synthesised bold).
+// Text in other scripts takes the shaped path: platform/fuzz/corpus holds seeds of it.
 #include "platform/TextLayout.h"
 
 #include <climits>
@@ -21,7 +23,9 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const auto face = platform::OpenFont({"Arial", 10});
+    static const auto regular = platform::OpenFont({"Arial", 10});
+    static const auto bold = platform::OpenFont({"Arial", 10, true});
+    const auto& face = data[0] & 1 ? bold : regular;
     const int width = 1 + data[0] * 3;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     const int lineHeight = face->LineHeight();
@@ -30,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int height = platform::DrawText(*face, text, measured, kFlags | platform::DT_CALCRECT, {});
     const auto lines = platform::LayoutText(*face, text, width, kFlags);
     Check(height == int(lines.size()) * lineHeight);
+    for (const auto& line : lines)
+        for (const auto& glyph : line.Glyphs) Check(glyph.Face && glyph.Cluster < line.Text.size());
     Check(platform::TextHeight(*face, text, width, kFlags, INT_MAX) == height);
     const int limited = platform::TextHeight(*face, text, width, kFlags, 60);
     Check(height <= 60 ? limited == height : limited > 60 && limited <= 60 + lineHeight);
@@ -37,12 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const platform::TTextRect box{20, 10, 20 + width, 90};
     platform::TTextRect drawn = box;
     const platform::TTextRect visible{0, 0, 120, 60};
-    const int drawnHeight = platform::DrawText(
-        *face, text, drawn, kFlags,
-        [&](int x, int y, std::uint8_t coverage) {
-            Check(coverage > 0 && x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom);
-        },
-        &visible);
+    const auto inside = [&](int x, int y, std::uint8_t coverage) {
+        Check(coverage > 0 && x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom);
+    };
+    const int drawnHeight = platform::DrawText(*face, text, drawn, kFlags, inside, &visible,
+                                               [&](int x, int y, std::uint8_t opacity, std::uint32_t rgb) {
+                                                   Check(rgb <= 0xFFFFFF);
+                                                   inside(x, y, opacity);
+                                               });
     Check(drawnHeight == height);
     return 0;
 }

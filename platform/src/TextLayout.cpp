@@ -1,45 +1,23 @@
 // Formatted text as the Windows DrawText function lays it out.
 #include "platform/TextLayout.h"
 
+#include "FreeTypeFace.h"
+#include "ShapedParagraph.h"
+#include "ShapingLibraries.h"
+#include "Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace platform {
 namespace {
-
-// The code point of the multi-byte sequence at s[i], moving i past it; a byte that starts no
-// well-formed sequence stands for U+FFFD on its own.
-[[gnu::noinline]] char32_t DecodeSequence(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    char32_t c = extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
-    bool ok = extra > 0 && i + std::size_t(extra) < s.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(s[i + std::size_t(k)]);
-        ok = (next & 0xC0) == 0x80;
-        c = c << 6 | (next & 0x3F);
-    }
-    if (!ok) {
-        ++i;
-        return U'\uFFFD';
-    }
-    i += std::size_t(extra) + 1;
-    return c;
-}
-
-// The code point at s[i], moving i past it.
-inline char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-        ++i;
-        return b;
-    }
-    return DecodeSequence(s, i);
-}
 
 std::u32string Decode(std::string_view s) {
     std::u32string out;
@@ -84,11 +62,57 @@ TRunWidth WidthOf(TFontFace& face, std::string_view run) {
     return result;
 }
 
-// A laid-out line as a part of the text, and its width without the blanks at its end.
+// A laid-out line as a part of the text, and its width without the blanks at its end; a shaped
+// line also names its code points in the shaped paragraph.
 struct TLineSpan {
     std::string_view Text;
     int Width = 0;
+    std::shared_ptr<const TShapedParagraph> Shaped;
+    std::size_t Begin = 0, End = 0;
 };
+
+// Characters that the chosen face draws one by one as they are, when it has them: Latin, Greek
+// and Cyrillic letters, and the common punctuation and symbols, without combining marks, joiners
+// and direction marks.
+bool IsPlainCodePoint(char32_t c) {
+    return c <= 0x2FF || (c >= 0x370 && c <= 0x482) || (c >= 0x48A && c <= 0x52F) ||
+           (c >= 0x1E00 && c <= 0x1FFF) || (c >= 0x2000 && c <= 0x200A) || (c >= 0x2010 && c <= 0x2027) ||
+           (c >= 0x202F && c <= 0x205F) || (c >= 0x2070 && c <= 0x20CF) || (c >= 0x2100 && c <= 0x2BFF) ||
+           c == 0xFFFD;
+}
+
+// Whether any of the eight bytes of `word` equals `byte`.
+bool HasByte(std::uint64_t word, unsigned char byte) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    const std::uint64_t v = word ^ (kOnes * byte);
+    return ((v - kOnes) & ~v & kHighs) != 0;
+}
+
+// Whether the paragraph at text[pos] needs shaping: a character that `face` lacks or does not draw
+// plainly. Plain ASCII is passed over eight bytes at a time.
+bool NeedsShaping(TFreeTypeFace& face, std::string_view text, std::size_t pos) {
+    if (face.Colour()) return pos < text.size() && !IsLineBreak(text[pos]);
+    const bool ascii = face.CoversPrintableAscii();
+    while (pos < text.size()) {
+        if (ascii)
+            for (std::uint64_t word; pos + 8 <= text.size(); pos += 8) {
+                std::memcpy(&word, text.data() + pos, 8);
+                if ((word & 0x8080808080808080) || HasByte(word, '\r') || HasByte(word, '\n')) break;
+            }
+        if (pos == text.size()) break;
+        const auto b = static_cast<unsigned char>(text[pos]);
+        if (b < 0x80) {
+            if (IsLineBreak(char(b))) return false;
+            // Control characters are drawn as they always were.
+            if (!ascii && b >= 0x20 && b < 0x7F && face.GlyphIndex(b) == 0) return true;
+            ++pos;
+            continue;
+        }
+        const char32_t c = DecodeSequence(text, pos);
+        if (!IsPlainCodePoint(c) || face.GlyphIndex(c) == 0) return true;
+    }
+    return false;
+}
 
 // Hands out the lines of a text one by one, decoding as it goes, so that a caller who needs only
 // the first lines, or only their number, never holds the whole text decoded. CR LF, LF and CR end
@@ -97,7 +121,8 @@ struct TLineSpan {
 class TLineBreaker {
 public:
     TLineBreaker(TFontFace& face, std::string_view text, int width, unsigned flags)
-        : FFace(face), FText(text), FWidth(width), FWordBreak(flags & DT_WORDBREAK) {
+        : FFace(face), FShapingFace(dynamic_cast<TFreeTypeFace*>(&face)), FText(text), FWidth(width),
+          FWordBreak(flags & DT_WORDBREAK) {
         FDone = text.empty();
         if (!FDone) StartParagraph(0);
     }
@@ -111,7 +136,12 @@ public:
     }
 
 private:
+    // A shaped paragraph is shaped a window of this many bytes at a time, so that a long one needs
+    // little room; a window's last line is shaped again with the next window.
+    static constexpr std::size_t kWindowBytes = 8192;
+
     TFontFace& FFace;
+    TFreeTypeFace* const FShapingFace; // null for a face that cannot be shaped
     const std::string_view FText;
     const int FWidth;
     const bool FWordBreak;
@@ -125,15 +155,61 @@ private:
     bool FParagraphHasLine = false; // a line of this paragraph has been handed out
     bool FParagraphClosed = false;  // the paragraph's last line has been handed out
 
-    // Whether the paragraph ends at `pos`: at a line break or at the text's end. A paragraph's end is
-    // found as its pieces are read; a caller who wants only the first lines of a long paragraph does
-    // not pay for looking for it.
+    const TShapingLibraries* FShaping = nullptr; // set while the paragraph is shaped
+    FriBidiParType FDirection = FRIBIDI_PAR_ON;  // the shaped paragraph's base direction
+    std::shared_ptr<const TShapedParagraph> FWindow;
+    std::size_t FWindowStart = 0;
+    std::size_t FParagraphEnd = std::string_view::npos; // found with a shaped paragraph's first window
+    std::deque<TShapedLineRange> FShapedLines;          // lines of the window not handed out yet
+
+    // Whether the paragraph ends at `pos`: at a line break or at the text's end. A plain
+    // paragraph's end is found as its pieces are read.
     bool ParagraphEndsAt(std::size_t pos) const { return pos == FText.size() || IsLineBreak(FText[pos]); }
 
     void StartParagraph(std::size_t start) {
         FPos = FLineStart = FLineEnd = start;
         FLineWidth = 0;
         FParagraphHasLine = FParagraphClosed = false;
+        FShaping = FShapingFace && NeedsShaping(*FShapingFace, FText, start) ? ShapingLibraries() : nullptr;
+        FDirection = FRIBIDI_PAR_ON;
+        FParagraphEnd = std::string_view::npos;
+    }
+
+    std::optional<TLineSpan> NextShaped() {
+        while (FShapedLines.empty()) {
+            if (FParagraphClosed) return std::nullopt;
+            if (FParagraphEnd == std::string_view::npos)
+                for (FParagraphEnd = FPos; !ParagraphEndsAt(FParagraphEnd);) ++FParagraphEnd;
+            const std::size_t end = FParagraphEnd;
+            const bool continued = FPos > FLineStart;
+            std::size_t windowEnd = end;
+            if (FWordBreak && end - FPos > kWindowBytes) {
+                windowEnd = FPos + kWindowBytes;
+                while (windowEnd > FPos + 1 && (static_cast<unsigned char>(FText[windowEnd]) & 0xC0) == 0x80)
+                    --windowEnd;
+            }
+            FWindowStart = FPos;
+            FWindow = std::make_shared<TShapedParagraph>(*FShaping, *FShapingFace,
+                                                         FText.substr(FPos, windowEnd - FPos), FDirection);
+            std::vector<TShapedLineRange> lines = FWindow->BreakLines(FWidth, FWordBreak);
+            if (windowEnd < end && lines.size() > 1) {
+                // The window's last line may go on in the next window.
+                FPos = FWindowStart + FWindow->ByteOffset(lines.back().Begin);
+                lines.pop_back();
+            } else {
+                FPos = windowEnd;
+                FParagraphClosed = windowEnd == end;
+                // Blanks left over at the end of a long paragraph make no line of their own.
+                if (continued && lines.size() == 1 && lines[0].Begin == lines[0].End) lines.clear();
+            }
+            FShapedLines.assign(lines.begin(), lines.end());
+        }
+        const TShapedLineRange line = FShapedLines.front();
+        FShapedLines.pop_front();
+        const std::size_t begin = FWindowStart + FWindow->ByteOffset(line.Begin);
+        FParagraphHasLine = true;
+        return TLineSpan{FText.substr(begin, FWindowStart + FWindow->ByteOffset(line.End) - begin),
+                         line.Width, FWindow, line.Begin, line.End};
     }
 
     // Moves past the line break at FPos, where the paragraph just handed out ended.
@@ -153,10 +229,11 @@ private:
 
     TLineSpan Line(std::size_t begin, std::size_t end, int width) {
         FParagraphHasLine = true;
-        return {FText.substr(begin, end - begin), width};
+        return {FText.substr(begin, end - begin), width, nullptr, 0, 0};
     }
 
     std::optional<TLineSpan> NextInParagraph() {
+        if (FShaping) return NextShaped();
         if (FParagraphClosed) return std::nullopt;
         if (!FWordBreak) {
             FParagraphClosed = true;
@@ -205,7 +282,9 @@ std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int 
     while (lines.size() <= maxLines) {
         const auto line = breaker.Next();
         if (!line) break;
-        lines.push_back({Decode(line->Text), line->Width});
+        lines.push_back({Decode(line->Text), line->Width,
+                         line->Shaped ? line->Shaped->VisualGlyphs(line->Begin, line->End)
+                                      : std::vector<TShapedGlyph>{}});
     }
     return lines;
 }
@@ -232,7 +311,7 @@ namespace {
 void DrawLine(TFontFace& face, const TTextRect& rect, const TLineSpan& line, unsigned flags, int lineTop,
               int firstColumn, int endColumn, const TCoveragePlot& plot) {
     const std::int64_t reach = 4 * std::int64_t(face.LineHeight());
-    std::int64_t pen = LineLeft(rect, TLayoutLine{{}, line.Width}, flags);
+    std::int64_t pen = LineLeft(rect, TLayoutLine{{}, line.Width, {}}, flags);
     const int baseline = lineTop + face.Ascent();
     char32_t previous = 0;
     for (std::size_t i = 0; i < line.Text.size();) {
@@ -257,10 +336,39 @@ void DrawLine(TFontFace& face, const TTextRect& rect, const TLineSpan& line, uns
     }
 }
 
+// Draws one shaped line, its glyphs placed to the nearest pixel.
+void DrawShapedLine(TFontFace& face, const TTextRect& rect, const TLineSpan& line, unsigned flags,
+                    int lineTop, int firstColumn, int endColumn, const TCoveragePlot& plot,
+                    const TColourPlot& colourPlot) {
+    const int left = LineLeft(rect, TLayoutLine{{}, line.Width, {}}, flags);
+    const int baseline = lineTop + face.Ascent();
+    for (const TShapedGlyph& placed : line.Shaped->VisualGlyphs(line.Begin, line.End)) {
+        const std::int64_t pen = left + std::int64_t((placed.X + 32) >> 6);
+        const TGlyphImage& glyph = static_cast<TFreeTypeFace*>(placed.Face)->GlyphById(placed.Glyph);
+        if (pen + glyph.Left >= endColumn || pen + glyph.Left + glyph.Width <= firstColumn) continue;
+        const int top = baseline - ((placed.Y + 32) >> 6) - glyph.Top;
+        const bool colour = !glyph.Colour.empty();
+        for (int gy = 0; gy < glyph.Height; ++gy) {
+            const int y = top + gy;
+            if (y < rect.Top || y >= rect.Bottom) continue;
+            for (int gx = 0; gx < glyph.Width; ++gx) {
+                const std::int64_t x = pen + glyph.Left + gx;
+                const std::size_t at = std::size_t(gy * glyph.Width + gx);
+                const std::uint8_t coverage = glyph.Coverage[at];
+                if (!coverage || x < rect.Left || x >= rect.Right) continue;
+                if (colour && colourPlot)
+                    colourPlot(int(x), y, coverage, glyph.Colour[at]);
+                else
+                    plot(int(x), y, coverage);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int DrawText(TFontFace& face, std::string_view text, TTextRect& rect, unsigned flags,
-             const TCoveragePlot& plot, const TTextRect* visible) {
+             const TCoveragePlot& plot, const TTextRect* visible, const TColourPlot& colourPlot) {
     TLineBreaker breaker(face, text, rect.Right - rect.Left, flags);
     const std::int64_t lineHeight = face.LineHeight();
     // Rows that can be plotted at all; a glyph reaches at most a line height beyond its line's box.
@@ -276,7 +384,10 @@ int DrawText(TFontFace& face, std::string_view text, TTextRect& rect, unsigned f
         const std::int64_t lineTop = rect.Top + count * lineHeight;
         // Lines wholly out of sight are only counted.
         if (measureOnly || lineTop - lineHeight >= endRow || lineTop + 2 * lineHeight <= firstRow) continue;
-        DrawLine(face, rect, *span, flags, int(lineTop), firstColumn, endColumn, plot);
+        if (span->Shaped)
+            DrawShapedLine(face, rect, *span, flags, int(lineTop), firstColumn, endColumn, plot, colourPlot);
+        else
+            DrawLine(face, rect, *span, flags, int(lineTop), firstColumn, endColumn, plot);
     }
     const int height = int(count * lineHeight);
     if (measureOnly) {

@@ -25,13 +25,15 @@ struct TFontRequest {
 // Pixels of a character height of `points` at 96 logical pixels per inch: 18 points give 24.
 int PointsToPixels(int points);
 
-// A coverage bitmap of one glyph: Width x Height bytes, 0 = clear, 255 = fully covered.
+// A coverage bitmap of one glyph: Width x Height bytes, 0 = clear, 255 = fully covered. A colour
+// glyph (emoji) also has the colour of each pixel, 0xRRGGBB; its coverage is its opacity.
 struct TGlyphImage {
     int Left = 0; // from the pen position to the bitmap's left edge
     int Top = 0;  // from the baseline up to the bitmap's top edge
     int Width = 0;
     int Height = 0;
     std::vector<std::uint8_t> Coverage;
+    std::vector<std::uint32_t> Colour; // empty for a glyph in the text colour
 };
 
 // One face at one size; obtained from OpenFont, shared and cached.
@@ -47,6 +49,12 @@ public:
     virtual const std::string& StyleName() const = 0;
     virtual bool Bold() const = 0;
     virtual bool Italic() const = 0;
+    // The face file and the face's index in it, and the character height in pixels.
+    virtual const std::string& FileName() const = 0;
+    virtual int FaceIndex() const = 0;
+    virtual int PixelSize() const = 0;
+    // The face's glyph for a character, 0 (the missing-glyph box) when it has none.
+    virtual unsigned GlyphIndex(char32_t c) = 0;
     // Advance of a character in whole pixels, and the kerning between two characters.
     virtual int Advance(char32_t c) = 0;
     virtual int Kerning(char32_t left, char32_t right) = 0;

@@ -24,13 +24,34 @@ struct TTextRect {
     int Bottom = 0;
 };
 
+// A glyph of a shaped line: the face it comes from (the chosen one or a fallback), its index
+// there, where it goes (in 1/64 pixels, right from the line's start and up from the baseline), its
+// advance, and the first character of the line's text that it stands for.
+struct TShapedGlyph {
+    TFontFace* Face = nullptr;
+    unsigned Glyph = 0;
+    int X = 0;
+    int Y = 0;
+    int Advance = 0;
+    std::size_t Cluster = 0;
+};
+
 struct TLayoutLine {
     std::u32string Text;
     int Width = 0; // without the blanks at its end
+    // Empty when the chosen face draws the line character by character; otherwise the shaped
+    // glyphs in visual order.
+    std::vector<TShapedGlyph> Glyphs;
 };
 
 // The lines of UTF-8 text in a box `width` pixels wide. CR LF, LF and CR always end a line; with
 // DT_WORDBREAK lines also break at blanks, and a word wider than the box stands alone.
+//
+// A paragraph whose characters the chosen face all has and that needs no shaping (Latin, Greek,
+// Cyrillic) is laid out character by character from the chosen face, with the Windows metrics.
+// Any other paragraph is shaped: characters the face lacks come from the installed face that best
+// has them, runs are shaped with HarfBuzz and ordered by the Unicode bidirectional algorithm, and
+// where a run has no blank to break at, its lines break where Unicode's line breaking rules allow.
 // With `maxLines`, laying out stops as soon as there are more lines than that.
 std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int width, unsigned flags,
                                     std::size_t maxLines = SIZE_MAX);
@@ -45,6 +66,8 @@ int LineLeft(const TTextRect& rect, const TLayoutLine& line, unsigned flags);
 
 // Receives the covered pixels of drawn text: position and coverage (1..255).
 using TCoveragePlot = std::function<void(int x, int y, std::uint8_t coverage)>;
+// Receives the pixels of colour glyphs (emoji): position, opacity (1..255) and colour 0xRRGGBB.
+using TColourPlot = std::function<void(int x, int y, std::uint8_t opacity, std::uint32_t rgb)>;
 
 // Lays out and, unless DT_CALCRECT is given, draws the text into the rectangle through `plot`,
 // clipped to it. Returns the height of the text; with DT_CALCRECT also sets rect.Bottom to
@@ -53,7 +76,9 @@ using TCoveragePlot = std::function<void(int x, int y, std::uint8_t coverage)>;
 // accepted; no mnemonic underlines are drawn).
 // `visible`, when given, is where `plot` takes pixels at all; lines wholly outside it are passed
 // over without drawing, which matters for long texts mostly off the picture.
+// Colour glyphs go to `colourPlot`, or without one to `plot` as their opacity.
 int DrawText(TFontFace& face, std::string_view text, TTextRect& rect, unsigned flags,
-             const TCoveragePlot& plot, const TTextRect* visible = nullptr);
+             const TCoveragePlot& plot, const TTextRect* visible = nullptr,
+             const TColourPlot& colourPlot = {});
 
 } // namespace platform

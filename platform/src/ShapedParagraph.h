@@ -1,0 +1,76 @@
+// A paragraph that needs more than one face's characters side by side: its characters' faces
+// (falling back where the chosen face lacks them), its bidirectional levels, its shaped glyphs,
+// where its lines may break and the glyphs of each line in visual order.
+#pragma once
+
+#include "FreeTypeFace.h"
+#include "ShapingLibraries.h"
+#include "platform/TextLayout.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A line of a shaped paragraph: code points [Begin, End), the blanks at its end left out, and
+// its width in whole pixels.
+struct TShapedLineRange {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    int Width = 0;
+};
+
+class TShapedParagraph {
+public:
+    // `text` holds no line breaks. `direction` is the paragraph's base direction, FRIBIDI_PAR_ON
+    // to find it from the text; it is set to the direction found.
+    TShapedParagraph(const TShapingLibraries& libraries, TFreeTypeFace& primary, std::string_view text,
+                     FriBidiParType& direction);
+
+    std::size_t Size() const { return FText.size(); }
+    // Where code point i starts in the text; ByteOffset(Size()) is the text's length.
+    std::size_t ByteOffset(std::size_t i) const { return FOffsets[i]; }
+
+    // The lines in a box `width` pixels wide: with `wordBreak` broken greedily at blanks (the
+    // blanks at a break are dropped) and, inside runs without blanks, where Unicode's line
+    // breaking rules allow; without it, the whole paragraph.
+    std::vector<TShapedLineRange> BreakLines(int width, bool wordBreak) const;
+
+    // The glyphs of code points [begin, end) in visual order, placed from the line's start.
+    std::vector<TShapedGlyph> VisualGlyphs(std::size_t begin, std::size_t end) const;
+
+private:
+    struct TRunGlyph {
+        unsigned Glyph = 0;
+        std::size_t Cluster = 0;
+        int XAdvance = 0, XOffset = 0, YOffset = 0;
+    };
+    struct TRun {
+        TFreeTypeFace* Face = nullptr;
+        int Level = 0;
+        hb_script_t Script = HB_SCRIPT_COMMON;
+        std::size_t Begin = 0, End = 0;
+        std::vector<TRunGlyph> Glyphs; // in visual order, as HarfBuzz gives them
+    };
+
+    void Itemize(const TShapingLibraries& libraries, TFreeTypeFace& primary,
+                 const std::vector<FriBidiLevel>& levels);
+    void Shape(const TShapingLibraries& libraries);
+    bool Blank(std::size_t i) const { return FText[i] == U' '; }
+    bool BreakInsideWord(std::size_t i) const;
+    int Pixels(std::size_t begin, std::size_t end) const {
+        return int((FPrefix[end] - FPrefix[begin] + 32) >> 6);
+    }
+
+    std::u32string FText;
+    std::vector<std::size_t> FOffsets;
+    std::vector<TRun> FRuns;
+    std::vector<std::int64_t> FPrefix; // advances of the code points before i, in 1/64 pixels
+    std::vector<char> FBreaks;         // libunibreak's verdict after each code point
+    std::vector<bool> FClusterStart;   // code point i begins a cluster of glyphs
+};
+
+} // namespace platform

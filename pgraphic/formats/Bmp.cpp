@@ -44,9 +44,15 @@ void PutLE32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
 
+// Headers and colour tables the stream no longer holds fail as the stream's own short read, saying so.
+void ReadExactly(platform::TStream& stream, std::uint8_t* bytes, std::size_t count) {
+    if (stream.Read(bytes, count) != count)
+        throw platform::EReadError("BMP: " + PGMessage(msg::UnexpectedEndOfFile));
+}
+
 template <std::size_t N> std::array<std::uint8_t, N> ReadBytes(platform::TStream& stream) {
     std::array<std::uint8_t, N> bytes{};
-    stream.ReadBuffer(bytes.data(), N);
+    ReadExactly(stream, bytes.data(), N);
     return bytes;
 }
 
@@ -308,7 +314,7 @@ void ReadCoreDIB(platform::TStream& stream, TPixelGraphic& g, std::optional<std:
         g.SetPaletteIdent(pTrueColor);
     } else {
         std::vector<std::uint8_t> table(std::size_t(paletteSize) * 3);
-        stream.ReadBuffer(table.data(), table.size());
+        ReadExactly(stream, table.data(), table.size());
         for (int i = 0; i < paletteSize; ++i)
             g.SetPaletteEntry(i, RGB(table[3 * i + 2], table[3 * i + 1], table[3 * i]));
     }
@@ -351,7 +357,7 @@ void ReadInfoDIB(platform::TStream& stream, TPixelGraphic& g, std::optional<std:
             g.SetPaletteIdent(pNone);
         } else {
             std::vector<std::uint8_t> table(std::size_t(count) * 4);
-            stream.ReadBuffer(table.data(), table.size());
+            ReadExactly(stream, table.data(), table.size());
             for (int i = 0; i < count; ++i)
                 g.SetPaletteEntry(i, RGB(table[4 * i + 2], table[4 * i + 1], table[4 * i]));
             if (stored > std::uint32_t(count))

@@ -5,6 +5,7 @@
 
 #include "formats/CodecGuard.h"
 #include "formats/CodecWarning.h"
+#include "formats/PaletteCoverage.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
 #include "pgraphic/Progress.h"
@@ -412,6 +413,8 @@ void TPNGFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphi
     if (Graphic.Height() > 0 && png_get_rowbytes(png, info) > std::size_t(Graphic.BytesPerRow()))
         Fail(PGMessage(msg::NotSupportedSubformat));
 
+    // Pixels may use indices beyond PLTE: the palette grows to cover them.
+    const TPaletteCoverageScope coverage(Graphic);
     bool aborted = false;
     {
         TPGProgressScope progress(Graphic);

@@ -25,14 +25,8 @@ constexpr std::string_view kPrefix = "PBM, PGM, PPM: ";
     throw EPGPxMFileFormatReader(std::string(kPrefix) + PGMessage(number, s1));
 }
 
-// Raised when the data runs out, so that a number ending at the very end of the file can be told
-// apart from the other failures.
-class EPxMEndOfFile : public EPGPxMFileFormatReader {
-public:
-    EPxMEndOfFile() : EPGPxMFileFormatReader(std::string(kPrefix) + PGMessage(msg::UnexpectedEndOfFile)) {}
-};
 [[noreturn]] void EndOfFile() {
-    throw EPxMEndOfFile();
+    Fail(msg::UnexpectedEndOfFile);
 }
 
 // Numbers saturate here rather than wrap: a sample this large times 255 still fits in 64 bits.
@@ -58,18 +52,16 @@ public:
     }
 
     // Skips everything that is not a digit, then takes digits up to the first non-digit, which is
-    // dropped. The end of the data ends a number that has begun.
+    // dropped. The end of the data inside a number is the end of the file: the file may have been
+    // cut inside that very number, so its value is not known.
     std::uint64_t Number() {
         std::uint8_t c = Char();
         while (!IsDigit(c)) c = Char();
         std::uint64_t n = 0;
-        try {
-            do {
-                n = std::min(n * 10 + std::uint64_t(c - '0'), kNumberLimit);
-                c = Char();
-            } while (IsDigit(c));
-        } catch (const EPxMEndOfFile&) {
-        }
+        do {
+            n = std::min(n * 10 + std::uint64_t(c - '0'), kNumberLimit);
+            c = Char();
+        } while (IsDigit(c));
         return n;
     }
 

@@ -4,6 +4,7 @@
 #include "formats/Tga.h"
 
 #include "formats/ByteReader.h"
+#include "formats/PaletteCoverage.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
 #include "pgraphic/Progress.h"
@@ -28,9 +29,9 @@ constexpr int kTopToBottom = 0x20;
 [[noreturn]] void RunLengthDataEnded() {
     Fail(msg::UnexpectedEndOfFile);
 }
-// Fixed-size blocks that the stream no longer holds fail as the stream's own short read.
+// Fixed-size blocks that the stream no longer holds fail as the stream's own short read, saying so.
 [[noreturn]] void BlockCutShort() {
-    throw platform::EReadError();
+    throw platform::EReadError("TGA: " + PGMessage(msg::UnexpectedEndOfFile));
 }
 
 struct THeader {
@@ -48,12 +49,12 @@ struct THeader {
 
 THeader ReadHeader(platform::TStream& stream) {
     std::array<std::uint8_t, kHeaderSize> h{};
-    stream.ReadBuffer(h.data(), h.size());
+    if (stream.Read(h.data(), h.size()) != h.size()) BlockCutShort();
     return {h[0], h[1],           h[2],           GetLE16(h, 3), GetLE16(h, 5),
             h[7], GetLE16(h, 12), GetLE16(h, 14), h[16],         h[17]};
 }
 
-// Bytes a pixel or map entry of `bits` takes; 15-bit values are stored in two bytes.
+// Bytes a pixel or map entry of `bits` takes.
 int BytesOf(int bits) {
     return (bits + 7) / 8;
 }
@@ -66,12 +67,12 @@ TRGB Color16(std::uint8_t lo, std::uint8_t hi) {
 // Reads the colour map as palette entries: the file's `MapLength` entries stand for the indices from
 // `MapFirst` on; indices past 255 are dropped and those before `MapFirst` stay black.
 std::vector<TRGB> ReadColorMap(TByteReader& in, const THeader& h) {
-    if (h.MapEntryBits != 15 && h.MapEntryBits != 16 && h.MapEntryBits != 24 && h.MapEntryBits != 32)
+    if (h.MapEntryBits != 16 && h.MapEntryBits != 24 && h.MapEntryBits != 32)
         Fail(msg::NotSupportedSubformat);
     std::vector<TRGB> palette(std::size_t(std::min(256, h.MapFirst + h.MapLength)), 0);
     for (int i = 0; i < h.MapLength && std::size_t(h.MapFirst + i) < palette.size(); ++i) {
         TRGB c;
-        if (h.MapEntryBits <= 16) {
+        if (h.MapEntryBits == 16) {
             const std::uint16_t v = in.LE16();
             c = RGB(std::uint8_t((v & 0x7C00) >> 7), std::uint8_t((v & 0x03E0) >> 2),
                     std::uint8_t((v & 0x001F) << 3));
@@ -156,9 +157,7 @@ void StoreLine(const std::vector<std::uint8_t>& line, int depth, bool rightToLef
 void TTGAFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphic, int ImageIndex) {
     if (ImageIndex != 0) Fail(msg::Invalid, "Index");
     const THeader h = ReadHeader(Stream);
-    // 15-bit pixels are 16-bit pixels whose top bit means nothing.
-    if (h.Depth != 8 && h.Depth != 15 && h.Depth != 16 && h.Depth != 24 && h.Depth != 32)
-        Fail(msg::NotSupportedSubformat);
+    if (h.Depth != 8 && h.Depth != 16 && h.Depth != 24 && h.Depth != 32) Fail(msg::NotSupportedSubformat);
     const int bpp = BytesOf(h.Depth);
     const bool runLength = (h.ImageType & kRunLengthBit) != 0;
     TPixelGraphic& g = Graphic;
@@ -195,6 +194,8 @@ void TTGAFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphi
         g.SetPaletteIdent(pTrueColor);
     }
     if (g.GetEmpty()) return;
+    // Pixels may use indices beyond the colour map: the palette grows to cover them.
+    const TPaletteCoverageScope coverage(g);
 
     const bool rightToLeft = (h.Descriptor & kRightToLeft) != 0;
     const bool topToBottom = (h.Descriptor & kTopToBottom) != 0;

@@ -2,6 +2,7 @@
 // uncompressed or PackBits strips. Every count and offset from a directory is checked against the
 // stream before anything is allocated for it.
 #include "formats/ByteReader.h"
+#include "formats/PaletteCoverage.h"
 #include "formats/Tiff.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
@@ -31,9 +32,9 @@ constexpr int kEntrySize = 12;
 [[noreturn]] void DataEnded() {
     Fail(PGMessage(msg::UnexpectedEndOfFile));
 }
-// Fixed-size blocks that the stream no longer holds fail as the stream's own short read.
+// Fixed-size blocks that the stream no longer holds fail as the stream's own short read, saying so.
 [[noreturn]] void BlockCutShort() {
-    throw platform::EReadError();
+    throw platform::EReadError("TIFF: " + PGMessage(msg::UnexpectedEndOfFile));
 }
 
 struct TDirectory {
@@ -331,6 +332,8 @@ void TTIFFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphi
     }
 
     const std::uint32_t bits = d.BitsPerSample[0];
+    // Palette pixels without any colours to show: there is nothing to make of them.
+    if (d.Photometric == 3 && bits > 1 && d.ColorMap.size() < 3) Fail("Palette image without ColorMap");
     const TPixelFormat format = d.SamplesPerPixel != 1 ? pf24Bit
                                 : bits == 1            ? pf1Bit
                                 : bits == 4            ? pf4Bit
@@ -368,6 +371,8 @@ void TTIFFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphi
                                   std::uint8_t(d.ColorMap[2 * third + i] >> 8)));
     }
 
+    // A short colour map leaves indices without colours: the palette grows to cover them.
+    const TPaletteCoverageScope coverage(g);
     const std::uint32_t pixelBits = bits * d.SamplesPerPixel;
     const bool inverted = d.Photometric == 0;
     const bool cmyk = d.Photometric == 5;

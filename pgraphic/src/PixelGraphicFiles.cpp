@@ -112,6 +112,21 @@ void CorrectGamma(TPixelGraphic& image) {
     image.SetGamma(DisplayGamma);
 }
 
+// Writes into `file` and commits it; a failed write names the file and the system's reason.
+void WriteAndCommit(platform::TReplacingFileStream& file, const std::string& fileName,
+                    const std::function<void()>& write) {
+    try {
+        write();
+        file.Commit();
+    } catch (...) {
+        // A codec may have turned the stream's failure into its own error: the system's reason
+        // says more.
+        if (file.WriteError() == 0) throw;
+        throw platform::EWriteError("Cannot write file \"" + fileName + "\". " +
+                                    std::strerror(file.WriteError()));
+    }
+}
+
 } // namespace
 
 void TPixelGraphic::LoadFromFile(const std::string& FileName) {
@@ -150,8 +165,7 @@ void TPixelGraphic::SaveToFile(const std::string& FileName) {
     // save neither leaves a partial file nor damages one that was there before.
     SaveThroughWriter(*this, ExtensionOf(FileName), [&](TFileFormatWriter& writer, TPixelGraphic& image) {
         platform::TReplacingFileStream file(FileName);
-        writer.Write(file, image);
-        file.Commit();
+        WriteAndCommit(file, FileName, [&] { writer.Write(file, image); });
     });
 }
 
@@ -167,13 +181,14 @@ void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* cons
     if (!writer->WritesSeveralImages)
         PGRaise<EPixelGraphic>(msg::Invalid, writer->ClassName() + ".WritesSeveralImages");
     platform::TReplacingFileStream file(FileName);
-    writer->BeginWrite(file);
-    for (TPixelGraphic* image : Images)
-        SaveThroughWriter(*image, extension, [&](TFileFormatWriter& w, TPixelGraphic& converted) {
-            w.WriteImage(file, converted);
-        });
-    writer->EndWrite(file);
-    file.Commit();
+    WriteAndCommit(file, FileName, [&] {
+        writer->BeginWrite(file);
+        for (TPixelGraphic* image : Images)
+            SaveThroughWriter(*image, extension, [&](TFileFormatWriter& w, TPixelGraphic& converted) {
+                w.WriteImage(file, converted);
+            });
+        writer->EndWrite(file);
+    });
 }
 
 void TPixelGraphic::SaveToStreamAs(platform::TStream& Stream, std::string_view Extension) {

@@ -45,9 +45,10 @@ std::uint8_t* MapForHugePages(std::size_t length) {
     return start;
 }
 
-// Large rasters come straight from the system with their pages mapped in one go, which costs far
-// less than taking a fault on every page when the pixels are first written; those of several
-// megabytes in huge pages.
+// Large rasters come straight from the system. Those below a few megabytes have their pages mapped
+// in one go, which costs far less than taking a fault on every page when the pixels are first
+// written. Larger ones lie in huge pages and are charged only as the pixels are written, one fault
+// per 2 MiB: a tiny file that declares a huge picture then costs only the rows it really holds.
 std::uint8_t* MapLarge(std::size_t bytes) {
     const std::size_t length = PageRounded(bytes);
     if (length < kHugePageMinimum) {
@@ -55,9 +56,7 @@ std::uint8_t* MapLarge(std::size_t bytes) {
                          -1, 0);
         return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
     }
-    std::uint8_t* const start = MapForHugePages(length);
-    if (start) ::madvise(start, length, MADV_POPULATE_WRITE);
-    return start;
+    return MapForHugePages(length);
 }
 
 void UnmapLarge(std::uint8_t* raster, std::size_t bytes) {

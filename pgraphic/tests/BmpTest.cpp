@@ -320,7 +320,9 @@ TEST(BmpReader, DamagedHeadersFailWithClearMessages) {
         {"huge raster", info({.Width = 100000, .Height = 100000}), "BMP: Invalid size of image"},
         {"raster beyond 64 bits", info({.Width = INT_MAX, .Height = INT_MAX, .BitCount = 24}),
          "BMP: Invalid size of image"},
-        {"short header", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 1}, "Stream read error"},
+        {"short header",
+         {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 1},
+         "BMP: Unexpected end of file"},
         {"no signature", {'B', 'A', 1, 2}, "Unknown file format"},
     };
     for (const auto& c : cases) EXPECT_EQ(LoadError(c.bytes), c.message) << c.name;

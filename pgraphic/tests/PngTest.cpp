@@ -199,5 +199,34 @@ TEST(Png, DamagedAndOversizedFilesFailWithAPngMessage) {
     EXPECT_TRUE(tooWide.starts_with("PNG: ") && tooWide.size() > 5) << tooWide;
 }
 
+TEST(Png, IndicesBeyondThePaletteGetBlackEntries) {
+    // A 3 x 1 palette picture of two colours whose middle pixel uses index 7.
+    std::vector<std::uint8_t> ihdr = {0, 0, 0, 3, 0, 0, 0, 1, 8, 3, 0, 0, 0};
+    const std::uint8_t row[] = {0, 1, 7, 0}; // filter byte, then the indices
+    std::vector<std::uint8_t> data(64);
+    uLongf packed = uLongf(data.size());
+    ASSERT_EQ(compress(data.data(), &packed, row, sizeof row), Z_OK);
+    data.resize(packed);
+    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    for (const auto& chunk : {Chunk("IHDR", ihdr), Chunk("PLTE", {10, 20, 30, 40, 50, 60}),
+                              Chunk("IDAT", data), Chunk("IEND", {})})
+        file.insert(file.end(), chunk.begin(), chunk.end());
+
+    platform::TMemoryStream stream(file);
+    TPixelGraphic g;
+    g.SetReadWarningAction(pgwaIgnore);
+    TPNGFileFormatReader().Read(stream, g, 0);
+    EXPECT_EQ(g.PaletteCount(), 8);
+    EXPECT_EQ(g.GetPixelColor(0, 0), RGB(40, 50, 60));
+    EXPECT_EQ(g.GetPixelColor(1, 0), RGB(0, 0, 0));
+    EXPECT_EQ(g.GetPixelColor(2, 0), RGB(10, 20, 30));
+
+    // What is written of it reads back the same.
+    platform::TMemoryStream written(Written(g));
+    TPixelGraphic back;
+    TPNGFileFormatReader().Read(written, back, 0);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(back.GetPixelColor(x, 0), g.GetPixelColor(x, 0)) << x;
+}
+
 } // namespace
 } // namespace pg

@@ -54,7 +54,7 @@ TEST(PnmReader, HeadersCommentsAndSamplesOfEveryForm) {
         {"P3\n# two pixels\n2 1\n255\n255 0 0 0 0 255\n", pf24Bit, pTrueColor, 2, 1,
          V{RGB(255, 0, 0), RGB(0, 0, 255)}},
         // Comments right after the digit and between samples; a comment's line feed ends a number.
-        {"P2#c\n2#d\n1 255 10#x\n20", pf8Bit, pGray256, 2, 1, V{10, 20}},
+        {"P2#c\n2#d\n1 255 10#x\n20\n", pf8Bit, pGray256, 2, 1, V{10, 20}},
         {"P2 3 1 1000 1000 500 0\n", pf8Bit, pGray256, 3, 1, V{255, 127, 0}},
         {"P2 3 1 65535 65535 32768 1\n", pf8Bit, pGray256, 3, 1, V{255, 127, 0}},
         {"P2 2 1 1 1 0\n", pf8Bit, pGray256, 2, 1, V{255, 0}},
@@ -107,6 +107,11 @@ TEST(PnmReader, DamagedAndUnsupportedFilesFailWithTheirMessage) {
         {"P1 2 2 0110", "PBM, PGM, PPM: Unexpected end of file"},
         {"P3 2 1 255 1 2 3 4", "PBM, PGM, PPM: Unexpected end of file"},
         {"P4 9 2 \x01\x02\x03", "PBM, PGM, PPM: Unexpected end of file"},
+        // Cut inside the last sample (or the header): the number's value is not known.
+        {"P2 3 1 255\n1 67 5", "PBM, PGM, PPM: Unexpected end of file"},
+        {"P3 1 1 255 1 2 3", "PBM, PGM, PPM: Unexpected end of file"},
+        {"P1 1 1 1", "PBM, PGM, PPM: Unexpected end of file"},
+        {"P5 3 1 25", "PBM, PGM, PPM: Unexpected end of file"},
     };
     for (const auto& c : cases) {
         TPixelGraphic g;

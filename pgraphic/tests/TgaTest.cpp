@@ -182,6 +182,22 @@ TEST(TgaReader, ColourMaps) {
     large.Zeros(30).Raw({0x80, 255});
     Load(g, large);
     EXPECT_EQ(g.PaletteCount(), 256);
+
+    // Pixels past the map, raw and run-length: the palette grows with black entries to cover them.
+    for (const int type : {1, 9}) {
+        TBytes beyond = Tga(
+            {.MapType = 1, .Type = type, .MapLength = 2, .MapBits = 24, .Width = 3, .Height = 1, .Depth = 8});
+        beyond.Raw({1, 2, 3, 4, 5, 6});
+        if (type == 9)
+            beyond.Raw({0x02, 1, 9, 0});
+        else
+            beyond.Raw({1, 9, 0});
+        Load(g, beyond);
+        EXPECT_EQ(g.PaletteCount(), 10) << type;
+        EXPECT_EQ(g.GetPixelColor(0, 0), RGB(6, 5, 4)) << type;
+        EXPECT_EQ(g.GetPixelColor(1, 0), RGB(0, 0, 0)) << type;
+        EXPECT_EQ(g.GetPixelColor(2, 0), RGB(3, 2, 1)) << type;
+    }
 }
 
 TEST(TgaReader, DamagedFilesFailWithTheirReason) {
@@ -192,6 +208,9 @@ TEST(TgaReader, DamagedFilesFailWithTheirReason) {
     TBytes map8 =
         Tga({.MapType = 1, .Type = 1, .MapLength = 1, .MapBits = 8, .Width = 1, .Height = 1, .Depth = 8});
     map8.Raw({0, 0});
+    TBytes map15 =
+        Tga({.MapType = 1, .Type = 1, .MapLength = 1, .MapBits = 15, .Width = 1, .Height = 1, .Depth = 8});
+    map15.Raw({0, 0, 0});
     TBytes header;
     header.Zeros(17);
     // A tiny file declaring a 65535 x 65535 picture is refused before its raster is made.
@@ -205,12 +224,14 @@ TEST(TgaReader, DamagedFilesFailWithTheirReason) {
     };
     const Case cases[] = {
         {"run-length data ends early", truncatedRle, 0, "TGA: Unexpected end of file"},
-        {"raw data ends early", truncatedPlain, 0, "Stream read error"},
+        {"raw data ends early", truncatedPlain, 0, "TGA: Unexpected end of file"},
         {"huge run-length picture", huge, 0, "TGA: Unexpected end of file"},
         {"pixel depth 12", Tga({.Depth = 12}), 0, "TGA: Not supported subformat"},
+        {"pixel depth 15", Tga({.Depth = 15}).Zeros(8), 0, "TGA: Not supported subformat"},
         {"map entries of 8 bits", map8, 0, "TGA: Not supported subformat"},
+        {"map entries of 15 bits", map15, 0, "TGA: Not supported subformat"},
         {"second image", Tga({}).Zeros(12), 1, "TGA: Index invalid"},
-        {"short header", header, 0, "Stream read error"},
+        {"short header", header, 0, "TGA: Unexpected end of file"},
     };
     for (const auto& c : cases) EXPECT_EQ(LoadError(c.file, c.index), c.message) << c.name;
 }

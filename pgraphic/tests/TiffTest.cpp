@@ -336,6 +336,31 @@ TEST(TiffReader, ColourMapLongerThanTheBitsAddress) {
     EXPECT_EQ(g.GetPixelColor(0, 1), RGB(2, 102, 202));
 }
 
+TEST(TiffReader, PaletteImagesNeverIndexPastTheirPalette) {
+    // A map of two entries for pixels up to 5: entries 2 to 5 are black, and the picture written as
+    // BMP reads back the same with our reader and with netpbm.
+    TPixelGraphic g;
+    Load(g, Tiff({.Photometric = 3,
+                  .Strips = {{0, 5, 1, 0}},
+                  .ColorMap = {0x1000, 0xFF00, 0x2000, 0xEE00, 0x3000, 0xDDFF}}));
+    EXPECT_EQ(g.PaletteCount(), 6);
+    const std::vector<TRGB> expected = {RGB(16, 32, 48), RGB(0, 0, 0), RGB(255, 238, 221), RGB(16, 32, 48)};
+    EXPECT_EQ(Colors(g), expected);
+    test::TTempDir dir("tiff-short-map");
+    g.SetSaveColorResWarningAction(pgwaIgnore);
+    g.SaveToFile(dir.File("short.bmp"));
+    TPixelGraphic back;
+    back.LoadFromFile(dir.File("short.bmp"));
+    EXPECT_EQ(Colors(back), expected);
+    ASSERT_TRUE(test::Shell("bmptopnm " + dir.File("short.bmp") + " > " + dir.File("short.ppm")));
+    EXPECT_EQ(test::Difference(g, test::ReadPnm(dir.File("short.ppm"))), "");
+
+    // Without any map there are no colours to show.
+    for (const std::uint16_t bits : {std::uint16_t(4), std::uint16_t(8)})
+        EXPECT_EQ(LoadError(Tiff({.Bits = {bits}, .Photometric = 3})), "TIFF: Palette image without ColorMap")
+            << bits;
+}
+
 TEST(TiffReader, StripsAndPackBits) {
     // Four rows in two strips, the second PackBits-coded over a run, a literal and a no-op (-128).
     const std::vector<TRGB> expected = {RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3), RGB(4, 4, 4),
@@ -407,7 +432,7 @@ TEST(TiffReader, DamagedAndUnsupportedFilesFailWithTheirReason) {
         {"PackBits ends early", endsEarly, "TIFF: Unexpected end of file"},
         {"PackBits packet past the row", Tiff({.Height = 1, .Compression = 32773, .Strips = {{0xFD, 1}}}),
          "TIFF (PackBits): Invalid count of bytes in row 0"},
-        {"strip beyond the file", Tiff({.Extra = {{273, kLong, 1, 5000}}}), "Stream read error"},
+        {"strip beyond the file", Tiff({.Extra = {{273, kLong, 1, 5000}}}), "TIFF: Unexpected end of file"},
         {"second image", Tiff({}), "TIFF: Index invalid"},
     };
     for (const auto& c : cases)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace pg {
@@ -76,6 +77,11 @@ TEST_F(ToolTest, InfoPrintsTheImageDescription) {
 TEST_F(ToolTest, FailuresSayWhyAndSetTheExitStatus) {
     std::ofstream(File("junk.bmp")) << "this is no picture";
     Write("bad.bmp", test::BmpWithInfoHeader({.Planes = 3}).Bytes());
+    // A TGA header cut inside, a PGM cut inside its last sample, and files that are no files.
+    Write("cut.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0});
+    std::ofstream(File("cut.pgm")) << "P2\n3 1\n255\n1 67 5";
+    fs::create_directory(File("folder.bmp"));
+    ASSERT_EQ(::mkfifo(File("fifo.bmp").c_str(), 0600), 0);
     struct Case {
         std::string arguments;
         int status;
@@ -83,9 +89,22 @@ TEST_F(ToolTest, FailuresSayWhyAndSetTheExitStatus) {
     };
     const Case cases[] = {
         {"info " + File("missing.bmp"), 1, "pgraphic: Cannot open file"},
-        {"info " + File("junk.bmp"), 1, "pgraphic: Unknown file format\n"},
-        {"info " + File("bad.bmp"), 1, "pgraphic: BMP: BitmapInfoHeader.biPlanes invalid\n"},
-        {"convert " + File("junk.bmp") + " " + File("out.bmp"), 1, "pgraphic: Unknown file format\n"},
+        {"info " + File("junk.bmp"), 1, "pgraphic: " + File("junk.bmp") + ": Unknown file format\n"},
+        {"info " + File("bad.bmp"), 1,
+         "pgraphic: " + File("bad.bmp") + ": BMP: BitmapInfoHeader.biPlanes invalid\n"},
+        {"convert " + File("junk.bmp") + " " + File("out.bmp"), 1,
+         "pgraphic: " + File("junk.bmp") + ": Unknown file format\n"},
+        {"info " + File("cut.tga"), 1, "pgraphic: " + File("cut.tga") + ": TGA: Unexpected end of file\n"},
+        {"convert " + File("cut.tga") + " " + File("out.bmp"), 1,
+         "pgraphic: " + File("cut.tga") + ": TGA: Unexpected end of file\n"},
+        {"convert " + File("cut.pgm") + " " + File("out.bmp"), 1,
+         "pgraphic: " + File("cut.pgm") + ": PBM, PGM, PPM: Unexpected end of file\n"},
+        {"info " + File("folder.bmp"), 1,
+         "pgraphic: Cannot open file \"" + File("folder.bmp") + "\": it is a directory\n"},
+        {"info " + File("fifo.bmp"), 1,
+         "pgraphic: Cannot open file \"" + File("fifo.bmp") + "\": it is not a regular file\n"},
+        {"convert " + File("fifo.bmp") + " " + File("out.bmp"), 1,
+         "pgraphic: Cannot open file \"" + File("fifo.bmp") + "\": it is not a regular file\n"},
         {"", 2, "pgraphic: no command given\nusage:"},
         {"frobnicate", 2, "pgraphic: unknown command frobnicate\n"},
         {"info", 2, "pgraphic: info needs exactly one file\n"},
@@ -124,7 +143,7 @@ TEST_F(ToolTest, ImagesTooLargeForTheMemoryLimitEndWithAMessage) {
           "convert " + File("small.bmp") + " " + File("out.bmp") + " --size 20000x20000"}) {
         const TResult r = Run(arguments, "ulimit -v 300000; ");
         EXPECT_EQ(r.Status, 1) << arguments << "\n" << r.Err;
-        EXPECT_NE(r.Err.find("pgraphic: CreateDIBSection failed"), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("CreateDIBSection failed"), std::string::npos) << r.Err;
         EXPECT_FALSE(fs::exists(File("out.bmp")));
     }
 }
@@ -133,7 +152,7 @@ TEST_F(ToolTest, AFileSizeLimitEndsWithAMessageAndLeavesNoFile) {
     const std::string picture = ManyColourPicture();
     const TResult r = Run("convert " + picture + " " + File("out.bmp"), "ulimit -f 100; ");
     EXPECT_EQ(r.Status, 1) << r.Err;
-    EXPECT_NE(r.Err.find("pgraphic: Stream write error"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err, "pgraphic: Cannot write file \"" + File("out.bmp") + "\". File too large\n");
     for (const auto& entry : fs::directory_iterator(File("")))
         EXPECT_EQ(entry.path().filename().string().find("out.bmp"), std::string::npos) << entry.path();
 }
@@ -248,7 +267,7 @@ TEST_F(ToolTest, ConvertsToTgaAndTiffAndJoinsImagesInOneTiff) {
     EXPECT_EQ(second.PixelFormat(), pf4Bit);
     const TResult beyond = Run("convert " + File("two.tif") + " " + File("third.bmp") + " --index 2");
     EXPECT_EQ(beyond.Status, 1);
-    EXPECT_EQ(beyond.Err, "pgraphic: TIFF: Index invalid\n");
+    EXPECT_EQ(beyond.Err, "pgraphic: " + File("two.tif") + ": TIFF: Index invalid\n");
 }
 
 // The command's logo reduction must give the very bytes of the logo installer's steps.

@@ -24,15 +24,32 @@
 namespace pgtool {
 namespace {
 
+// Runs `action` on `file`: a failure is reported as "FILE: <format>: <message>". Failures of the
+// file itself (opening, creating, writing) name the file already.
+template <class TAction> void ForFile(const std::string& file, TAction&& action) {
+    try {
+        action();
+    } catch (const platform::EFOpenError&) {
+        throw;
+    } catch (const platform::EFCreateError&) {
+        throw;
+    } catch (const platform::EWriteError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw std::runtime_error(file + ": " + e.what());
+    }
+}
+
 void PrintInfo(const TInfoCommand& command) {
     pg::TPGImageInfo info;
-    if (!pg::GetImageInfo(command.File, 0, info)) {
-        // Find out why, to say so: the file, the format, or the reader's own complaint.
-        platform::TFileStream file(command.File, platform::TFileStream::TMode::OpenRead);
-        pg::TFileFormatReader* reader = pg::FindReader(file, pg::ExtensionOf(command.File));
-        if (!reader) pg::PGRaise<pg::EPGUnknownFileFormat>(pg::msg::UnknownFileFormat);
-        reader->GetInfo(file, 0, info);
-    }
+    if (!pg::GetImageInfo(command.File, 0, info))
+        ForFile(command.File, [&] {
+            // Find out why, to say so: the file, the format, or the reader's own complaint.
+            platform::TFileStream file(command.File, platform::TFileStream::TMode::OpenRead);
+            pg::TFileFormatReader* reader = pg::FindReader(file, pg::ExtensionOf(command.File));
+            if (!reader) pg::PGRaise<pg::EPGUnknownFileFormat>(pg::msg::UnknownFileFormat);
+            reader->GetInfo(file, 0, info);
+        });
     std::printf("Description: %s\nSubFormat: %s\nDetails: %s\nWidth: %d\nHeight: %d\nColors: %s\n"
                 "BitsPerPixel: %d\nImageCount: %d\n",
                 info.Description.c_str(), info.SubFormat.c_str(), info.Details.c_str(), info.Width,
@@ -55,7 +72,7 @@ void Prepare(const TConvertCommand& command, const std::string& in, TProgressBar
              TConvertedImage& image) {
     progress.Attach(image.Loaded);
     image.Loaded.SetReadWarningAction(pg::pgwaIgnore);
-    image.Loaded.LoadIndexFromFile(in, command.Index);
+    ForFile(in, [&] { image.Loaded.LoadIndexFromFile(in, command.Index); });
 
     if (command.Size) {
         progress.Attach(image.Resized);
@@ -91,7 +108,7 @@ void Convert(const TConvertCommand& command) {
         Prepare(command, in, progress, *images.back());
         results.push_back(images.back()->Result);
     }
-    pg::SaveImagesToFile(command.Out, results);
+    ForFile(command.Out, [&] { pg::SaveImagesToFile(command.Out, results); });
 }
 
 void ListFormats() {

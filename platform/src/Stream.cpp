@@ -43,8 +43,16 @@ constexpr std::size_t kReadAhead = std::size_t(64) << 10;
 
 TFileStream::TFileStream(const std::string& fileName, TMode mode) : FFileName(fileName) {
     if (mode == TMode::OpenRead) {
-        FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        // Opened without waiting: a FIFO or device would otherwise block here until a writer comes.
+        FHandle = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (FHandle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+        struct stat st {};
+        if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const bool folder = S_ISDIR(st.st_mode);
+            Close();
+            throw EFOpenError("Cannot open file \"" + fileName +
+                              "\": " + (folder ? "it is a directory" : "it is not a regular file"));
+        }
         FAhead.resize(kReadAhead);
     } else {
         FHandle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -116,6 +124,7 @@ std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
     while (done < count) {
         const ssize_t n = ::write(FHandle, static_cast<const char*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FWriteError = errno;
         if (n <= 0) break;
         done += std::size_t(n);
     }
@@ -185,7 +194,10 @@ TReplacingFileStream::~TReplacingFileStream() {
 }
 
 void TReplacingFileStream::Commit() {
-    if (::fsync(Handle()) != 0) throw EWriteError();
+    if (::fsync(Handle()) != 0) {
+        FWriteError = errno;
+        throw EWriteError();
+    }
     Close();
     if (::rename(FileName().c_str(), FTarget.c_str()) != 0) {
         const int error = errno;

@@ -3,6 +3,7 @@
 
 #include "testsupport/UnprivilegedUser.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,34 @@ TEST(FileStream, CreatesReadsAndReportsMissingFiles) {
     EXPECT_THROW(in.WriteBuffer("x", 1), EWriteError);
     EXPECT_THROW(TFileStream(dir.File("missing"), TFileStream::TMode::OpenRead), EFOpenError);
     EXPECT_THROW(TFileStream(dir.File("no/such/dir"), TFileStream::TMode::Create), EFCreateError);
+}
+
+TEST(FileStream, OnlyRegularFilesAreOpenedForReadingAndWithoutWaiting) {
+    TempDir dir;
+    fs::create_directory(dir.File("folder"));
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0); // no writer: a plain open would wait
+    const struct {
+        std::string Name, Message;
+    } cases[] = {
+        {dir.File("folder"), "Cannot open file \"" + dir.File("folder") + "\": it is a directory"},
+        {dir.File("fifo"), "Cannot open file \"" + dir.File("fifo") + "\": it is not a regular file"},
+        {"/dev/null", "Cannot open file \"/dev/null\": it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            TFileStream in(c.Name, TFileStream::TMode::OpenRead);
+            ADD_FAILURE() << c.Name;
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.what(), c.Message);
+        }
+    }
+}
+
+TEST(FileStream, AFailedWriteKeepsTheSystemsReason) {
+    TFileStream full("/dev/full", TFileStream::TMode::Create);
+    EXPECT_EQ(full.WriteError(), 0);
+    EXPECT_THROW(full.WriteBuffer("x", 1), EWriteError);
+    EXPECT_EQ(full.WriteError(), ENOSPC);
 }
 
 TEST(FileStream, ReadingAheadNeverShowsInPositionsOrBytes) {

@@ -14,13 +14,16 @@ class EStreamError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// Read and write errors say what went wrong where the one who raises them knows more.
 class EReadError : public EStreamError {
 public:
     EReadError() : EStreamError("Stream read error") {}
+    explicit EReadError(const std::string& message) : EStreamError(message) {}
 };
 class EWriteError : public EStreamError {
 public:
     EWriteError() : EStreamError("Stream write error") {}
+    explicit EWriteError(const std::string& message) : EStreamError(message) {}
 };
 class EFOpenError : public EStreamError {
 public:
@@ -70,11 +73,14 @@ public:
     std::size_t Write(const void* buffer, std::size_t count) override;
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
     const std::string& FileName() const { return FFileName; }
+    // The system's error number of the last write that failed, 0 when none has.
+    int WriteError() const { return FWriteError; }
 
 protected:
     TFileStream(std::string fileName, int fd);
     int Handle() const { return FHandle; }
     void Close();
+    int FWriteError = 0;
 
 private:
     std::size_t ReadAt(std::int64_t position, void* buffer, std::size_t count);

@@ -1,0 +1,93 @@
+// Tiny files that declare huge pictures: reading one that fails costs the memory of what the file
+// holds, not of what it declares.
+#include "BmpFixtures.h"
+#include "pgraphic/PixelGraphic.h"
+#include "platform/Stream.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <zlib.h>
+
+namespace pg {
+namespace {
+
+using test::TBytes;
+
+constexpr std::int64_t kMegabyte = std::int64_t(1) << 20;
+
+// The process's peak resident memory since the last ResetPeakResident, in bytes.
+std::int64_t PeakResident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+void ResetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::vector<std::uint8_t> PngChunk(const char* type, const std::vector<std::uint8_t>& data) {
+    TBytes chunk;
+    chunk.Raw({std::uint8_t(data.size() >> 24), std::uint8_t(data.size() >> 16),
+               std::uint8_t(data.size() >> 8), std::uint8_t(data.size())});
+    std::vector<std::uint8_t> bytes = chunk.Bytes();
+    bytes.insert(bytes.end(), type, type + 4);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    const auto crc = std::uint32_t(crc32(0, bytes.data() + 4, uInt(bytes.size() - 4)));
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(crc >> shift));
+    return bytes;
+}
+
+// A grey 30000 x 30000 PNG whose data ends after the first bytes of its first row.
+std::vector<std::uint8_t> HugePng() {
+    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const std::uint8_t rowStart[64] = {};
+    std::vector<std::uint8_t> data(128);
+    uLongf packed = uLongf(data.size());
+    compress(data.data(), &packed, rowStart, sizeof rowStart);
+    data.resize(packed - 4); // the stream stops short of its end
+    for (const auto& chunk :
+         {PngChunk("IHDR", {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30, 8, 0, 0, 0, 0}), PngChunk("IDAT", data)})
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    return file;
+}
+
+// An 8-bit 30000 x 30000 PCX of a few run-length bytes and its trailing palette.
+std::vector<std::uint8_t> HugePcx() {
+    TBytes b;
+    b.U8(0x0A).U8(5).U8(1).U8(8).U16(0).U16(0).U16(29999).U16(29999).U16(72).U16(72).Zeros(48);
+    b.U8(0).U8(1).U16(30000).U16(1).Zeros(58);
+    b.Raw({0xC3, 1, 0xC3, 2});
+    b.U8(0x0C).Zeros(768);
+    return b.Bytes();
+}
+
+std::vector<std::uint8_t> Text(std::string_view s) {
+    return {s.begin(), s.end()};
+}
+
+TEST(DeclaredSize, AFailedReadOfATinyFileTakesLittleMemory) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    };
+    const Case cases[] = {
+        {"PGM", Text("P5\n30000 30000\n255\n\x01\x02\x03")},
+        {"ASCII PGM", Text("P2\n30000 30000\n255\n1 2 3")},
+        {"PCX", HugePcx()},
+        {"PNG", HugePng()},
+    };
+    for (const auto& c : cases) {
+        TPixelGraphic g;
+        platform::TMemoryStream stream(c.file);
+        ResetPeakResident();
+        const std::int64_t before = PeakResident();
+        EXPECT_ANY_THROW(g.LoadFromStream(stream)) << c.name;
+        EXPECT_LT(PeakResident() - before, 64 * kMegabyte) << c.name;
+    }
+}
+
+} // namespace
+} // namespace pg

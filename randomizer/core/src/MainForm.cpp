@@ -4,19 +4,9 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
-
-#include <algorithm>
-#include <cctype>
+#include "randomizer/CommandLine.h"
 
 namespace zephrix {
-namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-} // namespace
 
 TfmZephrix::TfmZephrix(TFormServices services) : FServices(std::move(services)) {
     if (!FServices.Random) FServices.Random = std::make_shared<TClockRandomSource>();
@@ -68,13 +58,16 @@ void TfmZephrix::BindHandlers() {
 }
 
 void TfmZephrix::FormCreate(const std::vector<std::string>& arguments) {
+    const TCommandLine commandLine = ParseCommandLine(arguments);
+    PlymouthDir = commandLine.PlymouthFolder.value_or("");
     if (FServices.FontFamilies) {
         FirstFont.SetItems(FServices.FontFamilies());
         LastFont.SetItems(FirstFont.Items());
     }
     ExeDir = platform::FolderOf(FServices.ProgramPath);
     Files.SetDirectory(ExeDir.size() > 1 ? ExeDir.substr(0, ExeDir.size() - 1) : ExeDir);
-    WinDir = platform::WindowsDirectory();
+    // The theme's pictures need no Windows folder, and nothing may be created for one.
+    if (PlymouthDir.empty()) WinDir = platform::WindowsDirectory();
     for (auto* image : {&FirstLogo, &LastLogo, &FirstBack, &LastBack}) {
         *image = std::make_unique<pg::TPixelGraphic>();
         (*image)->SetSize(640, 400, pg::pf24Bit);
@@ -92,7 +85,7 @@ void TfmZephrix::FormCreate(const std::vector<std::string>& arguments) {
     Loading = false;
     FirstBackChange();
     LastBackChange();
-    if (!arguments.empty() && Upper(arguments[0]) == "/AUTO") AutoRun();
+    if (commandLine.Automatic) AutoRun();
 }
 
 void TfmZephrix::FormShow() {
@@ -107,10 +100,13 @@ void TfmZephrix::FormDestroy() {
 }
 
 void TfmZephrix::AutoRun() {
-    BackupLogos();
+    if (PlymouthDir.empty()) BackupLogos();
     ChangesFirst();
     ChangesLast();
-    InstallLogos();
+    if (PlymouthDir.empty())
+        InstallLogos();
+    else
+        InstallPlymouthPictures(PlymouthDir);
     if (FServices.Terminate) FServices.Terminate();
 }
 

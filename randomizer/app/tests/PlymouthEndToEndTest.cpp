@@ -91,14 +91,21 @@ protected:
 
     std::map<std::string, std::string> Env() const { return {{"DISPLAY", FServer->Name()}}; }
 
-    // The pictures as the unit makes them, from a portable copy with one known message.
+    // The pictures as the unit makes them: the program's folder read-only and XDG_CONFIG_HOME set,
+    // so the settings come from the system-wide file, here with a red first logo. One known message.
     void MakePictures() {
-        fs::copy(fs::path(ZEPHRIX_PROGRAM), FScratch / "app" / "zephrix");
-        std::ofstream(FScratch / "app" / "zephrix.txt")
+        const fs::path app = FScratch / "app";
+        fs::copy(fs::path(ZEPHRIX_PROGRAM), app / "zephrix");
+        std::ofstream(app / "zephrix.txt")
             << "[Header]\nFormat=Q&A\nDescription=Test\n\n[Data]\nQ: Who shuts down?\nA: Not me.\n";
-        TChild zephrix({(FScratch / "app" / "zephrix").string(), "/AUTO", "--plymouth", kPictureFolder},
-                       {{"WINDIR", (FScratch / "windows").string()}});
+        fs::create_directories(FScratch / "etc" / "zephrix");
+        std::ofstream(FScratch / "etc" / "zephrix" / "zephrix.INI") << "[First Logo]\nColor1=255\n";
+        ASSERT_EQ(::mount(app.c_str(), app.c_str(), nullptr, MS_BIND, nullptr), 0);
+        ASSERT_EQ(::mount(nullptr, app.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+        TChild zephrix({(app / "zephrix").string(), "/AUTO", "--plymouth", kPictureFolder},
+                       {{"XDG_CONFIG_HOME", (FScratch / "etc").string()}});
         ASSERT_EQ(zephrix.WaitExit(60s), 0);
+        ASSERT_EQ(::umount(app.c_str()), 0);
     }
 
     int Run(std::vector<std::string> args) {
@@ -202,6 +209,12 @@ protected:
 // Each mode on a fresh X server: a window manager may place a later window differently.
 TEST_F(PlymouthEndToEnd, ShutdownShowsTheFirstLogoThenTheSecond) {
     ExpectFirstLogoThenSecond("shutdown");
+    // The system-wide settings were used.
+    pg::TPixelGraphic first;
+    first.LoadFromFile(std::string(kPictureFolder) + "/logow.png");
+    const TRgb corner = Rgb(first.GetPixelColor(0, 0));
+    EXPECT_TRUE(corner.R > 200 && corner.G < 40 && corner.B < 40)
+        << corner.R << " " << corner.G << " " << corner.B;
 }
 
 TEST_F(PlymouthEndToEnd, RebootShowsTheFirstLogoThenTheSecond) {

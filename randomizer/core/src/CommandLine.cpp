@@ -2,6 +2,7 @@
 #include "randomizer/CommandLine.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace zephrix {
 namespace {
@@ -24,7 +25,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!result.Automatic || arguments.size() < 2 || arguments[1] != kPlymouthSwitch) return result;
     if (arguments.size() < 3 || arguments[2].empty())
         throw ECommandLineError("--plymouth needs the folder for the pictures: zephrix /AUTO --plymouth DIR");
-    std::string folder = arguments[2];
+    // Taken against the folder the program was started from: the form makes its own folder the
+    // current one before it writes.
+    std::string folder = std::filesystem::absolute(arguments[2]).string();
     if (folder.back() != '/') folder += '/';
     result.PlymouthFolder = std::move(folder);
     return result;

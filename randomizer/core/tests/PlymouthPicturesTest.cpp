@@ -106,7 +106,7 @@ TEST(CommandLine, PlymouthFolderFollowsTheAutomaticSwitch) {
         {{}, false, std::nullopt},
         {{"/auto"}, true, std::nullopt},
         {{"/AUTO", "--plymouth", "/var/lib/zephrix/plymouth"}, true, "/var/lib/zephrix/plymouth/"},
-        {{"/Auto", "--plymouth", "pictures/", "ignored"}, true, "pictures/"},
+        {{"/Auto", "--plymouth", "pictures/", "ignored"}, true, (fs::current_path() / "pictures/").string()},
         {{"/AUTO", "ignored", "--plymouth", "x"}, true, std::nullopt},
         {{"-AUTO", "--plymouth", "x"}, false, std::nullopt},
     };

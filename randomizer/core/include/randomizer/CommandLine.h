@@ -12,7 +12,8 @@ namespace zephrix {
 struct TCommandLine {
     // "/AUTO" in any case as the first argument.
     bool Automatic = false;
-    // "/AUTO --plymouth DIR": the folder that receives the theme's pictures, with a trailing "/".
+    // "/AUTO --plymouth DIR": the folder that receives the theme's pictures, absolute, with a
+    // trailing "/".
     std::optional<std::string> PlymouthFolder;
 };
 

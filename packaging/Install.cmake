@@ -36,6 +36,26 @@ install(FILES ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.svg
 install(FILES ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
 
+# zephrix on Plymouth's shutdown splash: the theme in Plymouth's theme folder (wherever the prefix
+# is, Plymouth looks only there), the unit that makes its pictures at boot and their empty folder.
+include(${PROJECT_SOURCE_DIR}/randomizer/resources/plymouth/PlymouthTheme.cmake)
+zx_plymouth_theme(${CMAKE_BINARY_DIR}/plymouth-theme)
+install(FILES ${CMAKE_BINARY_DIR}/plymouth-theme/zephrix.plymouth ${CMAKE_BINARY_DIR}/plymouth-theme/zephrix.script
+              ${CMAKE_BINARY_DIR}/plymouth-theme/mark.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/plymouth/themes/zephrix)
+install(FILES ${PROJECT_SOURCE_DIR}/randomizer/resources/plymouth/zephrix-plymouth.service
+        DESTINATION lib/systemd/system)
+# The pictures' folder is the system's /var/lib beside a /usr install (the Debian package), the
+# prefix's var/lib under any other prefix; decided when installing, where cpack sets the prefix.
+install(CODE [[
+    if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+        set(zx_state_folder /var/lib)
+    else()
+        set(zx_state_folder ${CMAKE_INSTALL_PREFIX}/var/lib)
+    endif()
+    file(MAKE_DIRECTORY "$ENV{DESTDIR}${zx_state_folder}/zephrix/plymouth")
+]])
+
 # frolicade: the program, the pages its dialog's credits open (it looks for them in
 # share/frolicade/ beside bin/), the desktop entry of its configuration dialog and its icon.
 install(TARGETS frolicade RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -2,8 +2,8 @@
 # Installs a built tree into a scratch prefix and checks the result: exactly the expected files,
 # the links into the programs' folders, --version and --help of every program, "zephrix /AUTO"
 # run from there against a demo Windows folder (also by a user who cannot write the program's
-# folder), the manual pages rendered by man without a
-# warning, and the desktop entries valid.
+# folder), zephrix's Plymouth theme, its unit (systemd-analyze verify) and pictures' folder, the
+# manual pages rendered by man without a warning, and the desktop entries valid.
 # usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1 source=$2 version=$3
@@ -28,8 +28,28 @@ expected=(
 )
 for page in "$source"/saver/resources/credits/*; do expected+=("share/frolicade/credits/${page##*/}"); done
 expected+=(libexec/xscreensaver/frolicade share/xscreensaver/config/frolicade.xml)
+expected+=(share/plymouth/themes/zephrix/zephrix.plymouth share/plymouth/themes/zephrix/zephrix.script
+    share/plymouth/themes/zephrix/mark.png lib/systemd/system/zephrix-plymouth.service)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) ||
     fail "the installed files differ from the expected list (< expected, > installed)"
+
+# The Plymouth theme names its files where Plymouth reads them, and the pictures' folder is there.
+[ -d "$prefix/var/lib/zephrix/plymouth" ] || fail "the folder var/lib/zephrix/plymouth is missing"
+theme=$prefix/share/plymouth/themes/zephrix/zephrix.plymouth
+grep -qx 'ScriptFile=/usr/share/plymouth/themes/zephrix/zephrix.script' "$theme" || fail "$theme names another script"
+grep -qx 'PictureFolder=../../../../../var/lib/zephrix/plymouth' "$theme" ||
+    fail "$theme does not lead to /var/lib/zephrix/plymouth"
+if command -v systemd-analyze >/dev/null; then
+    # The unit runs "zephrix" from the system's search path; here it is the scratch install's.
+    unit=$scratch/zephrix-plymouth.service
+    sed "s|^ExecStart=zephrix |ExecStart=$prefix/bin/zephrix |" "$prefix/lib/systemd/system/zephrix-plymouth.service" >"$unit"
+    out=$(MANPATH=$prefix/share/man systemd-analyze verify "$unit" 2>&1) || fail "systemd-analyze verify: $out"
+    grep -qx 'ExecStart=zephrix /AUTO --plymouth /var/lib/zephrix/plymouth' "$prefix/lib/systemd/system/zephrix-plymouth.service" ||
+        fail "the unit does not make the pictures in /var/lib/zephrix/plymouth"
+fi
+# A /usr install (the Debian package's) puts the pictures' folder into the system's /var/lib.
+DESTDIR=$scratch/usr-root cmake --install "$build" --prefix /usr >/dev/null
+[ -d "$scratch/usr-root/var/lib/zephrix/plymouth" ] || fail "a /usr install lacks /var/lib/zephrix/plymouth"
 
 for link in bin/zephrix:lib/zephrix/zephrix bin/pgraphic:lib/pgraphic/pgraphic libexec/xscreensaver/frolicade:bin/frolicade; do
     from=$prefix/${link%%:*} to=$prefix/${link##*:}

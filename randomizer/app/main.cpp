@@ -1,15 +1,16 @@
 // zephrix: the shutdown-logo randomizer. Without "/AUTO" it opens its main window; with it, it composes
-// and installs new logos and quits, opening the window only when starting failed. The window part is a
-// module loaded only when a window or a box is to be shown.
+// and installs new logos and quits, opening the window only when starting failed; "/AUTO --plymouth
+// DIR" makes the pictures of the Plymouth theme without any window. The window part is a module
+// loaded only when a window or a box is to be shown.
 #include "WindowModule.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramInfo.h"
 #include "platform/ProgramModule.h"
+#include "randomizer/CommandLine.h"
 #include "randomizer/MainForm.h"
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zephrix [/AUTO]\n"
+    "       zephrix /AUTO --plymouth DIR\n"
     "       zephrix --help | --version\n"
     "\n"
     "Composes two shutdown logos from a background and a random message and installs them as\n"
@@ -29,18 +31,13 @@ constexpr const char* kUsage =
     "\n"
     "  (none)     open the main window to edit the settings and preview the logos\n"
     "  /AUTO      back up the current logos once, install new ones and quit (any case)\n"
+    "  /AUTO --plymouth DIR\n"
+    "             write the Plymouth theme's pictures logow.png and logos.png into DIR instead\n"
     "  --help     show this text and quit\n"
     "  --version  show the version and quit\n"
     "\n"
     "Settings: $XDG_CONFIG_HOME/zephrix/zephrix.INI (default ~/.config) for an installed\n"
     "program, zephrix.INI beside a portable copy. See zephrix(1).\n";
-
-bool IsAutoSwitch(const std::vector<std::string>& arguments) {
-    if (arguments.empty()) return false;
-    std::string first = arguments.front();
-    for (char& c : first) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return first == "/AUTO";
-}
 
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -114,8 +111,11 @@ zephrix::TFormServices ForwardedServices(const zephrix::TFormServices& window) {
 }
 
 int Run(int& argc, char** argv, const std::vector<std::string>& arguments) {
-    const bool automatic = IsAutoSwitch(arguments);
-    const bool display = HasDisplay();
+    const zephrix::TCommandLine commandLine = zephrix::ParseCommandLine(arguments);
+    const bool automatic = commandLine.Automatic;
+    // The theme's pictures are made for the whole system, usually by a service with nobody to
+    // answer a box: they never open a window, also when a display is at hand.
+    const bool display = HasDisplay() && !commandLine.PlymouthFolder;
     if (!automatic && !display) {
         std::fprintf(stderr,
                      "zephrix: no display to open the window on; run \"zephrix /AUTO\" to compose and "

@@ -14,9 +14,10 @@
 
 namespace zephrix {
 
-std::unique_ptr<platform::TReplacingFileStream> TfmZephrix::WriteLogo(const pg::TPixelGraphic& logo,
-                                                                      const std::string& sysName) {
-    pg::TPixelGraphic halved, reduced;
+std::unique_ptr<pg::TPixelGraphic> TfmZephrix::ReducedLogo(const pg::TPixelGraphic& logo) {
+    pg::TPixelGraphic halved;
+    auto result = std::make_unique<pg::TPixelGraphic>();
+    pg::TPixelGraphic& reduced = *result;
     halved.SetSize(320, 400, pg::pf24Bit);
     halved.SetStretchMode(pg::smPrecise);
     halved.Copy(logo);
@@ -25,8 +26,14 @@ std::unique_ptr<platform::TReplacingFileStream> TfmZephrix::WriteLogo(const pg::
     pg::CreateOptimizedPalette(reduced, halved, 256, true);
     reduced.SetPaletteCount(256);
     reduced.Copy(halved);
+    return result;
+}
+
+std::unique_ptr<platform::TReplacingFileStream> TfmZephrix::WriteLogo(const pg::TPixelGraphic& logo,
+                                                                      const std::string& sysName) {
+    const auto reduced = ReducedLogo(logo);
     auto file = std::make_unique<platform::TReplacingFileStream>(WinDir + sysName);
-    reduced.SaveToStreamAs(*file, "bmp");
+    reduced->SaveToStreamAs(*file, "bmp");
     return file;
 }
 

@@ -4,20 +4,13 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "randomizer/CommandLine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 namespace zephrix {
-namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-} // namespace
 
 TfmZephrix::TfmZephrix(TFormServices services) : FServices(std::move(services)) {
     if (!FServices.Random) FServices.Random = std::make_shared<TClockRandomSource>();
@@ -76,6 +69,8 @@ void TfmZephrix::StartupStep(const std::function<void()>& step) {
 }
 
 void TfmZephrix::FormCreate(const std::vector<std::string>& arguments) {
+    const TCommandLine commandLine = ParseCommandLine(arguments);
+    PlymouthDir = commandLine.PlymouthFolder.value_or("");
     // A failing step does not stop the start-up: the window opens complete, with its lists filled
     // and both logos composed from what could be read, and the first error is raised at the end.
     // Automatic mode then installs nothing.
@@ -86,7 +81,8 @@ void TfmZephrix::FormCreate(const std::vector<std::string>& arguments) {
     }
     ExeDir = platform::FolderOf(FServices.ProgramPath);
     Files.SetDirectory(ExeDir.size() > 1 ? ExeDir.substr(0, ExeDir.size() - 1) : ExeDir);
-    StartupStep([this] { WinDir = platform::WindowsDirectory(); });
+    // The theme's pictures need no Windows folder, and nothing may be created for one.
+    if (PlymouthDir.empty()) StartupStep([this] { WinDir = platform::WindowsDirectory(); });
     for (auto* image : {&FirstLogo, &LastLogo, &FirstBack, &LastBack}) {
         *image = std::make_unique<pg::TPixelGraphic>();
         (*image)->SetSize(640, 400, pg::pf24Bit);
@@ -113,7 +109,7 @@ void TfmZephrix::FormCreate(const std::vector<std::string>& arguments) {
     if (!FComposed[0]) StartupStep([this] { ChangesFirst(); });
     if (!FComposed[1]) StartupStep([this] { ChangesLast(); });
     if (FStartupError) std::rethrow_exception(std::exchange(FStartupError, nullptr));
-    if (!arguments.empty() && Upper(arguments[0]) == "/AUTO") AutoRun();
+    if (commandLine.Automatic) AutoRun();
 }
 
 void TfmZephrix::FormShow() {
@@ -128,10 +124,13 @@ void TfmZephrix::FormDestroy() {
 }
 
 void TfmZephrix::AutoRun() {
-    BackupLogos();
+    if (PlymouthDir.empty()) BackupLogos();
     ChangesFirst();
     ChangesLast();
-    InstallLogos();
+    if (PlymouthDir.empty())
+        InstallLogos();
+    else
+        InstallPlymouthPictures(PlymouthDir);
     if (FServices.Terminate) FServices.Terminate();
 }
 

@@ -168,4 +168,52 @@ TEST(ZephrixProgram, TheAutomaticRunNeedsNoWindowModuleAndTheWindowNamesItWhenMi
     fs::remove_all(root);
 }
 
+TEST(ZephrixProgram, PlymouthPicturesAreMadeWithoutAWindowAndItsErrorsFailTheRun) {
+    const fs::path root = fs::temp_directory_path() / ("zephrix-e2e-plymouth-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "app");
+    fs::copy(fs::path(ZEPHRIX_PROGRAM), root / "app" / "zephrix");
+    fs::create_directories(root / "caller");
+    std::ofstream(root / "a-file") << "";
+    // A display is named: the pictures never open a window or load the window module for a box.
+    const auto run = [&](const std::string& arguments) {
+        const std::string command =
+            "cd " + (root / "caller").string() +
+            " && env -u WAYLAND_DISPLAY DISPLAY=:none WINDIR=" + (root / "windows").string() + " " +
+            (root / "app" / "zephrix").string() + arguments + " 2>" + (root / "stderr.txt").string();
+        const int status = std::system(command.c_str());
+        std::ifstream err(root / "stderr.txt");
+        return std::make_pair(WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(err), {}));
+    };
+
+    // A relative folder is the caller's, not the program's.
+    const auto [status, messages] = run(" /AUTO --plymouth pictures");
+    EXPECT_EQ(status, 0) << messages;
+    EXPECT_EQ(messages, "");
+    for (const char* name : {"logow.png", "logos.png"}) {
+        pg::TPixelGraphic picture;
+        ASSERT_NO_THROW(picture.LoadFromFile((root / "caller" / "pictures" / name).string())) << name;
+        EXPECT_EQ(picture.Width(), 640);
+        EXPECT_EQ(picture.Height(), 400);
+    }
+    EXPECT_FALSE(fs::exists(root / "windows"));
+
+    struct TCase {
+        std::string Arguments;
+        std::string Message;
+    };
+    const TCase errors[] = {
+        {" /AUTO --plymouth",
+         "zephrix: --plymouth needs the folder for the pictures: zephrix /AUTO --plymouth DIR\n"},
+        {" --plymouth pictures", "zephrix: --plymouth works only with /AUTO: zephrix /AUTO --plymouth DIR\n"},
+        {" /AUTO --plymouth " + (root / "a-file").string(), "Logo Randomizer: "},
+    };
+    for (const TCase& c : errors) {
+        const auto [errorStatus, errorMessages] = run(c.Arguments);
+        EXPECT_EQ(errorStatus, 1) << c.Arguments;
+        EXPECT_EQ(errorMessages.substr(0, c.Message.size()), c.Message) << c.Arguments;
+    }
+    fs::remove_all(root);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // source and a recorder for message boxes.
 #pragma once
 
+#include "pgraphic/PixelGraphic.h"
 #include "platform/MessageBox.h"
 #include "randomizer/MainForm.h"
 
@@ -86,6 +87,18 @@ protected:
     static std::string Read(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // A many-coloured picture of the given size, saved as a 24-bit BMP.
+    static void WritePicture(const std::string& file, int w, int h) {
+        pg::TPixelGraphic picture;
+        picture.SetSize(w, h, pg::pf24Bit);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                picture.SetPixelColor(x, y,
+                                      pg::RGB(std::uint8_t(x * 255 / (w - 1)), std::uint8_t((x * y) % 251),
+                                              std::uint8_t(y * 255 / (h - 1))));
+        picture.SaveToFile(file);
     }
 
     // A form whose program lives in the temporary folder; FontFamilies as given.

@@ -16,18 +16,6 @@ std::string HashOf(const std::string& bytes) {
     return text;
 }
 
-// A many-coloured picture of the given size, saved as a 24-bit BMP.
-void WritePicture(const std::string& file, int w, int h) {
-    pg::TPixelGraphic picture;
-    picture.SetSize(w, h, pg::pf24Bit);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            picture.SetPixelColor(x, y,
-                                  pg::RGB(std::uint8_t(x * 255 / (w - 1)), std::uint8_t((x * y) % 251),
-                                          std::uint8_t(y * 255 / (h - 1))));
-    picture.SaveToFile(file);
-}
-
 struct TLogoCase {
     const char* Name;
     std::string Settings;

@@ -112,6 +112,9 @@ public:
 
     // Installation.
     void InstallLogos();
+    // The pictures of the Plymouth theme: logow.png and logos.png in `Folder` (with a trailing
+    // "/"), each the installed logo widened back to 640 x 400; both or neither are replaced.
+    void InstallPlymouthPictures(const std::string& Folder);
     void BackupLogos();
     void BackupFile(const std::string& Name);
 
@@ -129,6 +132,8 @@ public:
     int OnlyOne = 0;
     std::string ExeDir;
     std::string WinDir;
+    // Set by "/AUTO --plymouth DIR": the automatic run makes the theme's pictures there instead.
+    std::string PlymouthDir;
     std::string TextFile;
     std::string HeaderDescription;
     std::string FirstFontName, LastFontName;
@@ -209,6 +214,8 @@ private:
                                    std::vector<platform::TMsgDlgBtn> buttons) const;
     std::unique_ptr<platform::TReplacingFileStream> WriteLogo(const pg::TPixelGraphic& logo,
                                                               const std::string& sysName);
+    // A composed logo as the system's logo file holds it: 320 x 400 with 256 colours.
+    static std::unique_ptr<pg::TPixelGraphic> ReducedLogo(const pg::TPixelGraphic& logo);
     void BackChange(int Logo);
     void Changes(int Logo);
     void BackgroundClick(int Logo);

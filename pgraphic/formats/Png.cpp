@@ -8,6 +8,7 @@
 #include "formats/PaletteCoverage.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
+#include "pgraphic/PngSettings.h"
 #include "pgraphic/Progress.h"
 #include "platform/Stream.h"
 
@@ -515,6 +516,7 @@ void TPNGFileFormatWriter::Write(platform::TStream& Stream, TPixelGraphic& Graph
         auto& c = *static_cast<TPngCodec*>(state);
         png_set_IHDR(c.Png, c.Info, c.Width, c.Height, c.BitDepth, c.ColorType, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(c.Png, PGPNGCompressionLevel);
         if (c.ColorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(c.Png, c.Info, c.Palette, c.PaletteCount);
         if (c.FileGamma > 0) png_set_gAMA(c.Png, c.Info, c.FileGamma);
         png_write_info(c.Png, c.Info);

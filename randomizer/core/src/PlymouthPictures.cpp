@@ -1,4 +1,5 @@
 // TfmZephrix: the pictures of the Plymouth theme, the logos as installed, widened back to 640 x 400.
+#include "pgraphic/PngSettings.h"
 #include "platform/Stream.h"
 #include "randomizer/MainForm.h"
 
@@ -27,7 +28,18 @@ std::unique_ptr<pg::TPixelGraphic> WidenedTwice(const pg::TPixelGraphic& reduced
 std::unique_ptr<platform::TReplacingFileStream> WritePicture(pg::TPixelGraphic& picture,
                                                              const std::string& name) {
     auto file = std::make_unique<platform::TReplacingFileStream>(name);
-    picture.SaveToStreamAs(*file, "png");
+    // Stored, not compressed: the pictures are made at every boot and read once at shutdown, and
+    // compressing them, even at zlib's fastest level, added a quarter to a run with a picture
+    // background to save 160 KB. The level is the library's, so it is put back.
+    const int level = pg::PGPNGCompressionLevel;
+    pg::PGPNGCompressionLevel = 0;
+    try {
+        picture.SaveToStreamAs(*file, "png");
+    } catch (...) {
+        pg::PGPNGCompressionLevel = level;
+        throw;
+    }
+    pg::PGPNGCompressionLevel = level;
     return file;
 }
 

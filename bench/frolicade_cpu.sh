@@ -43,7 +43,7 @@ measure_once() {
     shift
     "$@" >/dev/null 2>&1 &
     pid=$!
-    sleep 3 # start-up, the capture and the first whole frame are not the steady state
+    sleep 6 # start-up, the desktop capture and the first whole frame are not the steady state
     local p0 x0 p1 x1
     p0=$(ticks "$pid"); x0=$(ticks "$x_pid"); threads "$pid" >"$work/t0"
     sleep "$seconds"

@@ -4,6 +4,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "randomizer/ResourceFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,7 +73,7 @@ void TfmZephrix::FormCreate(const std::vector<std::string>& arguments) {
         FirstFont.SetItems(FServices.FontFamilies());
         LastFont.SetItems(FirstFont.Items());
     }
-    ExeDir = platform::FolderOf(FServices.ProgramPath);
+    ExeDir = ResourceFolder(platform::FolderOf(FServices.ProgramPath));
     Files.SetDirectory(ExeDir.size() > 1 ? ExeDir.substr(0, ExeDir.size() - 1) : ExeDir);
     WinDir = platform::WindowsDirectory();
     for (auto* image : {&FirstLogo, &LastLogo, &FirstBack, &LastBack}) {

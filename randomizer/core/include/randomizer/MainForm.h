@@ -21,8 +21,8 @@ namespace zephrix {
 
 // What the window needs from its surroundings; each has a headless default.
 struct TFormServices {
-    // Full path of the program; its folder holds the message files, and the settings and the
-    // backups while the user can write there.
+    // Full path of the program; its folder (or share/zephrix/ for an installed program) holds the
+    // message files and the help, and the settings and the backups while the user can write there.
     std::string ProgramPath;
     // Whether the user may write in a folder; the default asks the file system.
     std::function<bool(const std::string& folder)> FolderWritable;
@@ -128,6 +128,7 @@ public:
     // Module-level state.
     bool Loading = true;
     int OnlyOne = 0;
+    // The folder of the message files and the help, see ResourceFolder().
     std::string ExeDir;
     std::string WinDir;
     std::string TextFile;

@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Each package's Description: its synopsis, then the extended text, one line each, an empty line
-# between paragraphs.
+# between paragraphs. No double quotes: cpack copies the text into its configuration unescaped.
 set(CPACK_DEBIAN_PGRAPHIC_PACKAGE_NAME pgraphic)
 set(CPACK_DEBIAN_PGRAPHIC_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PGRAPHIC_DESCRIPTION [[command-line tool to show, inspect and convert images
@@ -28,7 +28,7 @@ pgraphic reads and writes BMP, JPEG, PNG, PCX, TGA, TIFF and the portable
 anymap formats. It prints what a picture file holds, converts between the
 formats, reduces colours to a palette with dithering and resizes.
 
-"pgraphic view" shows a picture in a window of its own, with an open dialog
+Its view command shows a picture in a window of its own, with an open dialog
 that previews pictures. The window part is loaded only for that command, so
 the tool itself runs on a machine without a display.]])
 
@@ -41,9 +41,9 @@ chosen font, colours and effect. It reduces them to 256 colours and installs
 them as logow.sys and logos.sys in the Windows folder, keeping a one-time
 backup of the logos that were there.
 
-"zephrix /AUTO" does the whole job without a window, for new logos at every
-log-on; the main window edits the settings and previews both logos. A sample
-message file and the help come with it.]])
+Run as zephrix /AUTO it does the whole job without a window, for new logos
+at every log-on; the main window edits the settings and previews both logos.
+A sample message file and the help come with it.]])
 # The defaults name Arial, which fontconfig resolves to its metric-compatible twin.
 set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_RECOMMENDS fonts-liberation)
 

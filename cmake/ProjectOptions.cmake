@@ -9,6 +9,34 @@ endif()
 if(ZX_WARNINGS_AS_ERRORS)
     target_compile_options(zx_options INTERFACE -Werror)
 endif()
+if(ZX_DEBIAN_BUILD_FLAGS)
+    # Debian's flags with all hardening (stack protector, fortify, relro and bind-now, CET) go first,
+    # as a Debian build passes them, so the build type's optimisation still decides. dpkg-buildflags
+    # maps the source folder to "." when run from it, so no path of this machine enters the files.
+    find_program(ZX_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+    foreach(variable CPPFLAGS CXXFLAGS LDFLAGS)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                                ${ZX_DPKG_BUILDFLAGS} --get ${variable}
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE ZX_DEBIAN_${variable}
+                        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+    # Newer dpkg versions add these to "hardening=+all" where the processor has them; older ones
+    # leave them out, and hardening-check still asks for them.
+    include(CheckCXXCompilerFlag)
+    foreach(flag -fstack-clash-protection -fcf-protection)
+        string(MAKE_C_IDENTIFIER "ZX_HAS${flag}" supported)
+        check_cxx_compiler_flag(${flag} ${supported})
+        if(${supported} AND NOT ZX_DEBIAN_CXXFLAGS MATCHES "${flag}")
+            string(APPEND ZX_DEBIAN_CXXFLAGS " ${flag}")
+        endif()
+    endforeach()
+    string(APPEND CMAKE_CXX_FLAGS " ${ZX_DEBIAN_CPPFLAGS} ${ZX_DEBIAN_CXXFLAGS}")
+    foreach(kind EXE SHARED MODULE)
+        string(APPEND CMAKE_${kind}_LINKER_FLAGS " ${ZX_DEBIAN_LDFLAGS}")
+    endforeach()
+    # Stripping for the package also drops the compilers' notes, as Debian's own tools do.
+    set(CMAKE_STRIP ${PROJECT_SOURCE_DIR}/packaging/strip-for-debian)
+endif()
 if(ZX_BUILD_FUZZERS)
     # Everything the fuzz targets link is instrumented for coverage and checked by the sanitizers.
     target_compile_options(zx_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)

@@ -1,26 +1,73 @@
-# "cpack -G DEB" from a configured build: one Debian package with the three programs. Its
-# dependencies are computed by dpkg-shlibdeps from the libraries the programs link.
+# "cpack -G DEB" from a configured build: the Debian packages pgraphic, zephrix and frolicade, one
+# per install component, from the source package zephrix-frolicade. Each one's Depends comes from
+# dpkg-shlibdeps over the programs and modules it ships (packaging/DebianDepends.cmake).
 set(CPACK_PACKAGE_NAME zephrix-frolicade)
 set(CPACK_PACKAGE_VENDOR "The zephrix and frolicade developers")
 # Whoever builds a release for others names themselves here.
 set(ZX_PACKAGE_MAINTAINER "The zephrix and frolicade developers <zephrix-frolicade@users.invalid>"
-    CACHE STRING "Maintainer field of the Debian package")
+    CACHE STRING "Maintainer field of the Debian packages")
 set(CPACK_PACKAGE_CONTACT ${ZX_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "shutdown-logo randomizer, dancing screen saver and image tool")
-set(CPACK_PACKAGE_DESCRIPTION
-    "zephrix composes shutdown logos from a background and a random message.\n"
-    "frolicade is a screen saver with a crowd of dancing Bopplers.\n"
-    "pgraphic shows, inspects and converts images.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL ${ZX_COMPONENTS})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SOURCE zephrix-frolicade)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not linked, but what the programs look for: the metric-compatible fonts their defaults name,
-# the libraries loaded for text in other scripts and the faces its characters fall back to.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Each package's Description: its synopsis, then the extended text, one line each, an empty line
+# between paragraphs. No double quotes: cpack copies the text into its configuration unescaped.
+set(CPACK_DEBIAN_PGRAPHIC_PACKAGE_NAME pgraphic)
+set(CPACK_DEBIAN_PGRAPHIC_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PGRAPHIC_DESCRIPTION [[command-line tool to show, inspect and convert images
+pgraphic reads and writes BMP, JPEG, PNG, PCX, TGA, TIFF and the portable
+anymap formats. It prints what a picture file holds, converts between the
+formats, reduces colours to a palette with dithering and resizes.
+
+Its view command shows a picture in a window of its own, with an open dialog
+that previews pictures. The window part is loaded only for that command, so
+the tool itself runs on a machine without a display.]])
+
+set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_NAME zephrix)
+set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_ZEPHRIX_DESCRIPTION [[shutdown-logo randomizer
+zephrix composes two shutdown logos from a background (one colour, a gradient
+or a picture) and a message picked at random from a text file, drawn in a
+chosen font, colours and effect. It reduces them to 256 colours and installs
+them as logow.sys and logos.sys in the Windows folder, keeping a one-time
+backup of the logos that were there.
+
+Run as zephrix /AUTO it does the whole job without a window, for new logos
+at every log-on; the main window edits the settings and previews both logos.
+A sample message file and the help come with it.]])
+# The defaults name Arial, which fontconfig resolves to its metric-compatible twin; messages in
+# other scripts load the shaping libraries and fall back to the faces that cover them.
+set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_RECOMMENDS
     "fonts-liberation, libharfbuzz0b, libfribidi0, libunibreak1, fonts-noto-core, fonts-droid-fallback, fonts-nanum, fonts-noto-color-emoji")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
+
+set(CPACK_DEBIAN_FROLICADE_PACKAGE_NAME frolicade)
+set(CPACK_DEBIAN_FROLICADE_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_FROLICADE_DESCRIPTION [[screen saver with a crowd of dancing Bopplers
+frolicade fills the screen with small figures that jump, spin and dance over
+a picture of the desktop, a plain colour or a gradient, to a looping tune of
+its own, with an optional clock. Its settings dialog chooses the background,
+the number of Bopplers, the music and the clock.
+
+It runs as a hack of xscreensaver, whose settings page offers all its
+options, or on its own with the Windows screen-saver switches.]])
+set(CPACK_DEBIAN_FROLICADE_PACKAGE_RECOMMENDS fonts-liberation)
+set(CPACK_DEBIAN_FROLICADE_PACKAGE_SUGGESTS xscreensaver)
+
+# cpack reads this file for each package generator; it computes the Depends from the files built.
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake CONTENT "\
+set(ZX_ELF_FILES_pgraphic \"$<TARGET_FILE:pgraphic_tool>;$<TARGET_FILE:pgraphic_viewer>\")
+set(ZX_ELF_FILES_zephrix \"$<TARGET_FILE:zephrix>;$<TARGET_FILE:zephrix_window>\")
+set(ZX_ELF_FILES_frolicade \"$<TARGET_FILE:frolicade>\")
+include(\"${PROJECT_SOURCE_DIR}/packaging/DebianDepends.cmake\")
+")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
 include(CPack)

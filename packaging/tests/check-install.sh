@@ -2,8 +2,9 @@
 # Installs a built tree into a scratch prefix and checks the result: exactly the expected files,
 # the links into the programs' folders, --version and --help of every program, "zephrix /AUTO"
 # run from there against a demo Windows folder (also by a user who cannot write the program's
-# folder), zephrix's Plymouth theme, its unit (systemd-analyze verify) and pictures' folder, the
-# manual pages rendered by man without a warning, and the desktop entries valid.
+# folder), each file in exactly one package's component and none installed twice, zephrix's
+# Plymouth theme, its unit (systemd-analyze verify) and pictures' folder, the manual pages rendered
+# by man without a warning, the desktop entries and the AppStream metadata valid.
 # usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1 source=$2 version=$3
@@ -18,14 +19,17 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
     bin/frolicade bin/pgraphic bin/zephrix
     lib/pgraphic/pgraphic lib/pgraphic/pgraphic_viewer.so
-    lib/zephrix/zephrix lib/zephrix/zephrix.html lib/zephrix/zephrix.png lib/zephrix/zephrix.txt
-    lib/zephrix/zephrix_window.so
-    share/doc/zephrix-frolicade/changelog.gz share/doc/zephrix-frolicade/copyright
+    lib/zephrix/zephrix lib/zephrix/zephrix_window.so
+    share/zephrix/zephrix.html share/zephrix/zephrix.png share/zephrix/zephrix.txt
     share/applications/frolicade-settings.desktop share/applications/zephrix.desktop
     share/icons/hicolor/64x64/apps/zephrix.png
     share/icons/hicolor/scalable/apps/frolicade.svg share/icons/hicolor/scalable/apps/zephrix.svg
+    share/metainfo/invalid.users.frolicade.metainfo.xml share/metainfo/invalid.users.zephrix.metainfo.xml
     share/man/man1/pgraphic.1.gz share/man/man1/zephrix.1.gz share/man/man6/frolicade.6.gz
 )
+for package in pgraphic zephrix frolicade; do
+    expected+=("share/doc/$package/changelog.gz" "share/doc/$package/copyright")
+done
 for page in "$source"/saver/resources/credits/*; do expected+=("share/frolicade/credits/${page##*/}"); done
 expected+=(libexec/xscreensaver/frolicade share/xscreensaver/config/frolicade.xml)
 expected+=(share/plymouth/themes/zephrix/zephrix.plymouth share/plymouth/themes/zephrix/zephrix.script
@@ -51,13 +55,26 @@ fi
 DESTDIR=$scratch/usr-root cmake --install "$build" --prefix /usr >/dev/null
 [ -d "$scratch/usr-root/var/lib/zephrix/plymouth" ] || fail "a /usr install lacks /var/lib/zephrix/plymouth"
 
-for link in bin/zephrix:lib/zephrix/zephrix bin/pgraphic:lib/pgraphic/pgraphic libexec/xscreensaver/frolicade:bin/frolicade; do
+for link in bin/zephrix:lib/zephrix/zephrix bin/pgraphic:lib/pgraphic/pgraphic libexec/xscreensaver/frolicade:bin/frolicade \
+    share/icons/hicolor/64x64/apps/zephrix.png:share/zephrix/zephrix.png; do
     from=$prefix/${link%%:*} to=$prefix/${link##*:}
     [ -e "$from" ] || { fail "$from is missing"; continue; }
     [ -L "$from" ] || fail "$from is not a link"
     [ "$(readlink -f "$from")" = "$(readlink -f "$to")" ] || fail "$from does not lead to $to"
     case $(readlink "$from") in /*) fail "$from is an absolute link" ;; esac
 done
+
+# Each file belongs to exactly one package's component, and one copy of each file is enough: only
+# the per-package documentation Debian asks for is repeated.
+components=$scratch/components
+for component in pgraphic zephrix frolicade; do
+    cmake --install "$build" --prefix "$components/$component" --component "$component" >/dev/null
+done
+diff <(cd "$prefix" && find . \( -type f -o -type l \) | sort) \
+    <(for c in "$components"/*; do (cd "$c" && find . \( -type f -o -type l \)); done | sort) ||
+    fail "the components do not hold each installed file once (< installed, > in the components)"
+copies=$(cd "$prefix" && find . -type f -not -path './share/doc/*' -exec md5sum {} + | sort | uniq -w32 -D)
+[ -z "$copies" ] || fail "files installed twice: $copies"
 
 for program in zephrix frolicade pgraphic; do
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$program" --version) || fail "$program --version failed"
@@ -106,6 +123,11 @@ done
 
 for entry in "$prefix"/share/applications/*.desktop; do
     desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
+done
+
+for metainfo in "$prefix"/share/metainfo/*.xml; do
+    appstreamcli validate --pedantic --no-net "$metainfo" >/dev/null ||
+        fail "$metainfo is not valid AppStream metadata: $(appstreamcli validate --pedantic --no-net "$metainfo")"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -5,6 +5,7 @@
 #include "ZephrixWindow.h"
 #include "platform/Folders.h"
 #include "platform/QtMessageBox.h"
+#include "randomizer/ResourceFolder.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,8 +20,8 @@ void StartApplication(int& argc, char** argv) {
     Application = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("zephrix");
     QApplication::setDesktopFileName("zephrix");
-    QApplication::setWindowIcon(
-        QIcon(QString::fromStdString(platform::FolderOf(platform::ProgramPath())) + "zephrix.png"));
+    QApplication::setWindowIcon(QIcon(
+        QString::fromStdString(ResourceFolder(platform::FolderOf(platform::ProgramPath()))) + "zephrix.png"));
 }
 
 int RunWindow(TfmZephrix& form, TFormServices& services) {

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "randomizer/CommandLine.h"
+#include "randomizer/ResourceFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,7 +80,7 @@ void TfmZephrix::FormCreate(const std::vector<std::string>& arguments) {
         FirstFont.SetItems(FServices.FontFamilies());
         LastFont.SetItems(FirstFont.Items());
     }
-    ExeDir = platform::FolderOf(FServices.ProgramPath);
+    ExeDir = ResourceFolder(platform::FolderOf(FServices.ProgramPath));
     Files.SetDirectory(ExeDir.size() > 1 ? ExeDir.substr(0, ExeDir.size() - 1) : ExeDir);
     // The theme's pictures need no Windows folder, and nothing may be created for one.
     if (PlymouthDir.empty()) StartupStep([this] { WinDir = platform::WindowsDirectory(); });

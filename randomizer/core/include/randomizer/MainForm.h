@@ -22,8 +22,8 @@ namespace zephrix {
 
 // What the window needs from its surroundings; each has a headless default.
 struct TFormServices {
-    // Full path of the program; its folder holds the message files, and the settings and the
-    // backups of a portable copy.
+    // Full path of the program; its folder (or share/zephrix/ for an installed program) holds the
+    // message files and the help, and a portable copy's settings and backups.
     std::string ProgramPath;
     // The installed font families, sorted.
     std::function<std::vector<std::string>()> FontFamilies;
@@ -130,6 +130,7 @@ public:
     // Module-level state.
     bool Loading = true;
     int OnlyOne = 0;
+    // The folder of the message files and the help, see ResourceFolder().
     std::string ExeDir;
     std::string WinDir;
     // Set by "/AUTO --plymouth DIR": the automatic run makes the theme's pictures there instead.

@@ -63,8 +63,14 @@ TShapedParagraph::TShapedParagraph(const TShapingLibraries& libraries, TFreeType
     Itemize(libraries, primary, levels);
     Shape(libraries);
 
+    // libunibreak 1.1 aborts on regional indicators (the halves of flags) next to other
+    // characters; they are given to it as another pictograph, which breaks alike.
+    std::u32string breakable = FText;
+    std::replace_if(
+        breakable.begin(), breakable.end(), [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; },
+        U'\U0001F300');
     FBreaks.assign(n, LINEBREAK_NOBREAK);
-    libraries.set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(FText.data()), n, nullptr,
+    libraries.set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(breakable.data()), n, nullptr,
                                    FBreaks.data());
 }
 

@@ -34,6 +34,8 @@ const TSentence kSentences[] = {
     {"Japanese", "コンピューターを終了しています。", false},
     {"Korean", "컴퓨터를 종료하는 중입니다.", false},
     {"Emoji", "Good night 🌙😴", false},
+    {"Emoji sequences", "Family 👨‍👩‍👧, thumbs 👍🏽, flags 🇩🇪🇫🇷, keycap 1️⃣",
+     false},
     {"English-Arabic", "Shutdown تم الإيقاف now", false},
 };
 

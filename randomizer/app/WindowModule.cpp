@@ -21,7 +21,7 @@ void StartApplication(int& argc, char** argv) {
     QApplication::setApplicationName("zephrix");
     QApplication::setDesktopFileName("zephrix");
     QApplication::setWindowIcon(QIcon(
-        QString::fromStdString(ResourceFolder(platform::FolderOf(platform::ProgramPath()))) + "zephrix.png"));
+        QString::fromStdString(ResourceFolder(platform::ProgramPath())) + "zephrix.png"));
 }
 
 int RunWindow(TfmZephrix& form, TFormServices& services) {

@@ -80,7 +80,7 @@ void TfmZephrix::FormCreate(const std::vector<std::string>& arguments) {
         FirstFont.SetItems(FServices.FontFamilies());
         LastFont.SetItems(FirstFont.Items());
     }
-    ExeDir = ResourceFolder(platform::FolderOf(FServices.ProgramPath));
+    ExeDir = ResourceFolder(FServices.ProgramPath);
     Files.SetDirectory(ExeDir.size() > 1 ? ExeDir.substr(0, ExeDir.size() - 1) : ExeDir);
     // The theme's pictures need no Windows folder, and nothing may be created for one.
     if (PlymouthDir.empty()) StartupStep([this] { WinDir = platform::WindowsDirectory(); });

@@ -6,9 +6,8 @@
 
 namespace zephrix {
 
-// The folder, with a trailing "/", for a program in `programFolder` (with its trailing "/"):
-// <prefix>/share/zephrix/ when the program lies in <prefix>/lib/zephrix/ and that folder exists,
-// else the program's folder.
-std::string ResourceFolder(const std::string& programFolder);
+// The folder, with a trailing "/", for the program at `programPath`: <prefix>/share/zephrix/ for
+// an installed program (see InstalledPrefix()), else the program's own folder.
+std::string ResourceFolder(const std::string& programPath);
 
 } // namespace zephrix

@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace pg {
 namespace {
@@ -25,9 +26,13 @@ constexpr std::size_t kReuseThreshold = std::size_t(256) << 10;
 // for an image that may never come.
 constexpr std::size_t kLargestSpare = std::size_t(128) << 20;
 
-std::size_t PageRounded(std::size_t bytes) {
+std::size_t PageSize() {
     static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
+    return page;
+}
+
+std::size_t PageRounded(std::size_t bytes) {
+    return (bytes + PageSize() - 1) / PageSize() * PageSize();
 }
 
 // `length` bytes on a 2 MiB boundary, to be backed by huge pages where the system offers them: one
@@ -57,6 +62,28 @@ std::uint8_t* MapLarge(std::size_t bytes) {
         return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
     }
     return MapForHugePages(length);
+}
+
+// Zeroes a raster for reuse. The pages the last raster wrote are cleared in place; those it never
+// wrote (a reading that failed early) or that the system took back are dropped instead, which
+// leaves them zero without charging them now.
+void ZeroForReuse(std::uint8_t* raster, std::size_t bytes) {
+    const std::size_t page = PageSize();
+    std::vector<unsigned char> resident(PageRounded(bytes) / page);
+    if (::mincore(raster, PageRounded(bytes), resident.data()) != 0) {
+        std::memset(raster, 0, bytes);
+        return;
+    }
+    for (std::size_t first = 0; first < resident.size();) {
+        const bool inMemory = resident[first] & 1;
+        std::size_t end = first;
+        while (end < resident.size() && bool(resident[end] & 1) == inMemory) ++end;
+        if (inMemory)
+            std::memset(raster + first * page, 0, std::min(end * page, bytes) - first * page);
+        else
+            ::madvise(raster + first * page, (end - first) * page, MADV_DONTNEED);
+        first = end;
+    }
 }
 
 void UnmapLarge(std::uint8_t* raster, std::size_t bytes) {
@@ -143,7 +170,7 @@ std::uint8_t* AllocateRaster(std::size_t bytes) {
             }
         }
         if (reused) {
-            std::memset(reused, 0, bytes);
+            ZeroForReuse(reused, bytes);
             return reused;
         }
     }

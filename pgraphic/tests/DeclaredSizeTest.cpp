@@ -89,5 +89,27 @@ TEST(DeclaredSize, AFailedReadOfATinyFileTakesLittleMemory) {
     }
 }
 
+TEST(DeclaredSize, ARasterReusedAfterAFailedReadIsZeroAndCostsWhatIsWritten) {
+    // 100 MB of raster, of which the first reading writes two rows and the second one row: the
+    // second gets the first's raster back, zero everywhere it does not write itself.
+    std::vector<std::uint8_t> first = Text("P5\n10000 10000\n255\n");
+    first.resize(first.size() + 20000, 0x55);
+    {
+        TPixelGraphic g;
+        platform::TMemoryStream stream(first);
+        EXPECT_ANY_THROW(g.LoadFromStream(stream));
+    }
+    TPixelGraphic g;
+    platform::TMemoryStream stream(Text("P5\n10000 10000\n255\n\x01\x02\x03"));
+    ResetPeakResident();
+    const std::int64_t before = PeakResident();
+    EXPECT_ANY_THROW(g.LoadFromStream(stream));
+    EXPECT_LT(PeakResident() - before, 64 * kMegabyte);
+    EXPECT_EQ(g.GetPixel(2, 0), 3u);
+    EXPECT_EQ(g.GetPixel(3, 0), 0u);
+    EXPECT_EQ(g.GetPixel(0, 1), 0u);
+    EXPECT_EQ(g.GetPixel(9999, 9999), 0u);
+}
+
 } // namespace
 } // namespace pg

@@ -8,7 +8,7 @@ namespace {
 const std::string kNoQuestion = "[Header]\nFormat=Q&A\n[Data]\nno question here\n";
 
 // A 320 x 200 picture of one colour, saved as a bitmap.
-void WritePicture(const std::string& file, pg::TRGB color) {
+void WriteSolidPicture(const std::string& file, pg::TRGB color) {
     pg::TPixelGraphic picture;
     picture.SetSize(320, 200, pg::pf24Bit);
     for (int y = 0; y < 200; ++y)
@@ -86,7 +86,7 @@ TEST_F(FormTest, ALogoThatWasNeverComposedIsNeverInstalled) {
 }
 
 TEST_F(FormTest, APictureThatCannotBeReadLeavesThePreviousOneInTheModelAndThePreview) {
-    WritePicture(Prog("red.bmp"), pg::RGB(255, 0, 0));
+    WriteSolidPicture(Prog("red.bmp"), pg::RGB(255, 0, 0));
     Write(Prog("junk.bmp"), "not a picture");
     Write(Prog("zephrix.INI"), "[First Logo]\nBackground=2\nBitmap=" + Prog("red.bmp") + "\n");
     TfmZephrix& form = CreatedForm();

@@ -91,21 +91,20 @@ protected:
 
     std::map<std::string, std::string> Env() const { return {{"DISPLAY", FServer->Name()}}; }
 
-    // The pictures as the unit makes them: the program's folder read-only and XDG_CONFIG_HOME set,
-    // so the settings come from the system-wide file, here with a red first logo. One known message.
+    // The pictures as the unit makes them: an installed program with XDG_CONFIG_HOME set, so the
+    // settings come from the system-wide file, here with a red first logo. One known message.
     void MakePictures() {
-        const fs::path app = FScratch / "app";
-        fs::copy(fs::path(ZEPHRIX_PROGRAM), app / "zephrix");
-        std::ofstream(app / "zephrix.txt")
+        const fs::path prefix = FScratch / "usr";
+        for (const char* folder : {"lib/zephrix", "bin", "share/zephrix"}) fs::create_directories(prefix / folder);
+        fs::copy(fs::path(ZEPHRIX_PROGRAM), prefix / "lib/zephrix/zephrix");
+        fs::create_symlink("../lib/zephrix/zephrix", prefix / "bin/zephrix");
+        std::ofstream(prefix / "share/zephrix/zephrix.txt")
             << "[Header]\nFormat=Q&A\nDescription=Test\n\n[Data]\nQ: Who shuts down?\nA: Not me.\n";
         fs::create_directories(FScratch / "etc" / "zephrix");
         std::ofstream(FScratch / "etc" / "zephrix" / "zephrix.INI") << "[First Logo]\nColor1=255\n";
-        ASSERT_EQ(::mount(app.c_str(), app.c_str(), nullptr, MS_BIND, nullptr), 0);
-        ASSERT_EQ(::mount(nullptr, app.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
-        TChild zephrix({(app / "zephrix").string(), "/AUTO", "--plymouth", kPictureFolder},
+        TChild zephrix({(prefix / "bin/zephrix").string(), "/AUTO", "--plymouth", kPictureFolder},
                        {{"XDG_CONFIG_HOME", (FScratch / "etc").string()}});
         ASSERT_EQ(zephrix.WaitExit(60s), 0);
-        ASSERT_EQ(::umount(app.c_str()), 0);
     }
 
     int Run(std::vector<std::string> args) {

@@ -52,6 +52,9 @@ install(FILES ${CMAKE_BINARY_DIR}/plymouth-theme/zephrix.plymouth ${CMAKE_BINARY
         DESTINATION ${CMAKE_INSTALL_DATADIR}/plymouth/themes/zephrix COMPONENT zephrix)
 install(FILES ${PROJECT_SOURCE_DIR}/randomizer/resources/plymouth/zephrix-plymouth.service
         DESTINATION lib/systemd/system COMPONENT zephrix)
+# Enabled where it is installed, by a link rather than a maintainer script: it stays idle until
+# the theme is chosen.
+zx_install_link(zephrix zephrix-plymouth.service ../zephrix-plymouth.service lib/systemd/system/multi-user.target.wants)
 # The pictures' folder is the system's /var/lib beside a /usr install (the Debian package), the
 # prefix's var/lib under any other prefix; decided when installing, where cpack sets the prefix.
 install(CODE [[

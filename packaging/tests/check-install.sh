@@ -33,7 +33,8 @@ done
 for page in "$source"/saver/resources/credits/*; do expected+=("share/frolicade/credits/${page##*/}"); done
 expected+=(libexec/xscreensaver/frolicade share/xscreensaver/config/frolicade.xml)
 expected+=(share/plymouth/themes/zephrix/zephrix.plymouth share/plymouth/themes/zephrix/zephrix.script
-    share/plymouth/themes/zephrix/mark.png lib/systemd/system/zephrix-plymouth.service)
+    share/plymouth/themes/zephrix/mark.png lib/systemd/system/zephrix-plymouth.service
+    lib/systemd/system/multi-user.target.wants/zephrix-plymouth.service)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) ||
     fail "the installed files differ from the expected list (< expected, > installed)"
 
@@ -56,7 +57,8 @@ DESTDIR=$scratch/usr-root cmake --install "$build" --prefix /usr >/dev/null
 [ -d "$scratch/usr-root/var/lib/zephrix/plymouth" ] || fail "a /usr install lacks /var/lib/zephrix/plymouth"
 
 for link in bin/zephrix:lib/zephrix/zephrix bin/pgraphic:lib/pgraphic/pgraphic libexec/xscreensaver/frolicade:bin/frolicade \
-    share/icons/hicolor/64x64/apps/zephrix.png:share/zephrix/zephrix.png; do
+    share/icons/hicolor/64x64/apps/zephrix.png:share/zephrix/zephrix.png \
+    lib/systemd/system/multi-user.target.wants/zephrix-plymouth.service:lib/systemd/system/zephrix-plymouth.service; do
     from=$prefix/${link%%:*} to=$prefix/${link##*:}
     [ -e "$from" ] || { fail "$from is missing"; continue; }
     [ -L "$from" ] || fail "$from is not a link"

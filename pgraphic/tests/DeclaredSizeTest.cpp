@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <zlib.h>
 
 namespace pg {
@@ -28,15 +29,15 @@ void ResetPeakResident() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-std::vector<std::uint8_t> PngChunk(const char* type, const std::vector<std::uint8_t>& data) {
-    TBytes chunk;
-    chunk.Raw({std::uint8_t(data.size() >> 24), std::uint8_t(data.size() >> 16),
-               std::uint8_t(data.size() >> 8), std::uint8_t(data.size())});
-    std::vector<std::uint8_t> bytes = chunk.Bytes();
-    bytes.insert(bytes.end(), type, type + 4);
+std::vector<std::uint8_t> PngChunk(std::string_view type, const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> bytes;
+    const auto putBigEndian = [&bytes](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(value >> shift));
+    };
+    putBigEndian(std::uint32_t(data.size()));
+    for (const char c : type) bytes.push_back(std::uint8_t(c));
     bytes.insert(bytes.end(), data.begin(), data.end());
-    const auto crc = std::uint32_t(crc32(0, bytes.data() + 4, uInt(bytes.size() - 4)));
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(crc >> shift));
+    putBigEndian(std::uint32_t(crc32(0, bytes.data() + 4, uInt(bytes.size() - 4))));
     return bytes;
 }
 

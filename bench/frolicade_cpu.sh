@@ -7,12 +7,14 @@
 # the voluntary context switches per second of each of the program's threads. The music plays to
 # SDL's disk driver writing to /dev/null, which waits a buffer's time per buffer like a sound card.
 # Each line is the median of the rounds (total CPU decides which round). The closing lines give /S
-# against --window and --root (program plus X server).
+# against --window and --root (program plus X server) as the median of each round's ratio: the runs
+# of a round follow each other, so a machine whose speed drifts (a virtual one, say) shifts both
+# sides of a ratio alike, where the medians of the lines above may come from different moments.
 # Usage: bench/frolicade_cpu.sh [build/release/saver/app/frolicade] [seconds per run] [rounds]
 set -euo pipefail
 saver=$(realpath "${1:-build/release/saver/app/frolicade}")
 seconds=${2:-15}
-rounds=${3:-3}
+rounds=${3:-5}
 hacks=/usr/libexec/xscreensaver
 work=$(mktemp -d)
 trap 'kill "${pid:-}" "${x_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -83,7 +85,7 @@ done
 : >"$work/results"
 for round in $(seq "$rounds"); do
     for run in "${runs[@]}"; do
-        eval "${run#*|}" >>"$work/results"
+        eval "${run#*|}" | sed "s/\$/\t$round/" >>"$work/results"
     done
 done
 
@@ -96,13 +98,20 @@ done >"$work/median"
 awk -F '\t' '{ printf "%-26s %9s %7s %7s %10s %s\n", $1, $2, $3, $4, $5, $6 }' "$work/median"
 echo
 awk -F '\t' '
-    { total[$1] = $4 }
+    { total[$7, $1] = $4; rounds = $7 > rounds ? $7 : rounds }
+    # The median over the rounds of /S against the other run of the same round.
+    function median(k, other,    n, r, i, j, t, v) {
+        n = 0
+        for (r = 1; r <= rounds; r++) v[++n] = total[r, "/S " k] / total[r, other " " k]
+        for (i = 2; i <= n; i++)
+            for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+        return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
     END {
         for (s = 50; s <= 300; s += 250)
             for (m = 0; m < 2; m++) {
-                music = m == 0 ? "on" : "off"
-                k = s " music " music
+                k = s " music " (m == 0 ? "on" : "off")
                 printf "/S against --window, %3d sprites, music %-3s: %.2f x;  against --root: %.2f x\n",
-                       s, music, total["/S " k] / total["--window " k], total["/S " k] / total["--root " k]
+                       s, m == 0 ? "on" : "off", median(k, "--window"), median(k, "--root")
             }
-    }' "$work/median"
+    }' "$work/results"

@@ -157,11 +157,14 @@ TEST_F(ToolTest, AFileSizeLimitEndsWithAMessageAndLeavesNoFile) {
         EXPECT_EQ(entry.path().filename().string().find("out.bmp"), std::string::npos) << entry.path();
 }
 
-// Qt would abort the viewer; it says why and ends with 1, before it looks at the file.
+// Qt would abort the viewer; it says why and ends with 1, before it looks at the file. No server
+// listens at display 4093.
 TEST_F(ToolTest, ViewWithoutADisplaySaysSo) {
     for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ",
                                     "env DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= ",
-                                    "env DISPLAY= WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=xcb "}) {
+                                    "env DISPLAY= WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=xcb ",
+                                    "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4093 ",
+                                    "env DISPLAY=:4093 WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=xcb "}) {
         for (const char* arguments : {"view", "view picture.bmp"}) {
             const TResult r = Run(arguments, environment);
             EXPECT_EQ(r.Status, 1) << environment << arguments;

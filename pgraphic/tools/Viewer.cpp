@@ -9,6 +9,7 @@
 #include "pgraphic/view/PGOpenDialog.h"
 #include "pgraphic/view/ShowingRead.h"
 #include "platform/QtMessageBox.h"
+#include "platform/XDisplayCheck.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -154,6 +155,10 @@ std::unique_ptr<TViewerWindow> OpenWindow(const QString& file) {
 }
 
 int RunViewer(int& argc, char** argv, const TViewCommand& command) {
+    if (!platform::QtDisplayOpens()) {
+        std::fputs("pgraphic: cannot open display\n", stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("pgraphic");
     const bool boxes = platform::InstallQtMessageBox();

@@ -5,11 +5,13 @@
 #include "ZephrixWindow.h"
 #include "platform/Folders.h"
 #include "platform/QtMessageBox.h"
+#include "platform/XDisplayCheck.h"
 #include "randomizer/ResourceFolder.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <memory>
+#include <stdexcept>
 
 namespace zephrix {
 namespace {
@@ -17,6 +19,8 @@ namespace {
 std::unique_ptr<QApplication> Application;
 
 void StartApplication(int& argc, char** argv) {
+    // Qt would abort the program.
+    if (!platform::QtDisplayOpens()) throw std::runtime_error("cannot open display");
     Application = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("zephrix");
     QApplication::setDesktopFileName("zephrix");

@@ -8,7 +8,8 @@
 namespace zephrix {
 
 struct TWindowModule {
-    // Creates the application object; `argc` must outlive it.
+    // Creates the application object; `argc` must outlive it. Throws std::runtime_error when the
+    // display cannot be opened.
     void (*StartApplication)(int& argc, char** argv);
     // Whether a box can be shown as a dialog that someone answers.
     bool (*BoxesAnswerable)();

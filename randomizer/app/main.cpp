@@ -55,7 +55,7 @@ public:
         if (FModule) FModule->StopApplication();
     }
 
-    // Throws std::runtime_error when the module cannot be loaded.
+    // Throws std::runtime_error when the module cannot be loaded or the display cannot be opened.
     const zephrix::TWindowModule& Started() {
         if (!FModule) {
             using TEntry = const zephrix::TWindowModule* (*)();

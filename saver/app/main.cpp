@@ -4,9 +4,9 @@
 #include "QtSaverHost.h"
 #include "TerminationSignals.h"
 #include "Usage.h"
-#include "X11DisplayCheck.h"
 #include "platform/ProgramInfo.h"
 #include "platform/QtMessageBox.h"
+#include "platform/XDisplayCheck.h"
 #include "saver/Global.h"
 #include "saver/HackOptions.h"
 
@@ -51,7 +51,7 @@ int RunHack(int argc, char** argv, const std::vector<std::string>& args) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
-    if (!saver::app::XDisplayOpens()) return NoDisplay();
+    if (!platform::XDisplayOpens()) return NoDisplay();
     QCoreApplication application(argc, argv);
     saver::app::TQtSaverHost host;
     saver::TGlobal global(host);
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     if (mode == saver::TMode::PasswordChange) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     } else {
-        if (!saver::app::XDisplayOpens()) return NoDisplay();
+        if (!platform::XDisplayOpens()) return NoDisplay();
         application = std::make_unique<QApplication>(argc, argv);
         platform::InstallQtMessageBox();
     }

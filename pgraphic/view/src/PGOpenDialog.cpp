@@ -28,7 +28,7 @@ constexpr int kPreviewInset = 2; // the sunken frame on each side
 const QSize kPreviewBoxSize(180, 172);
 const QSize kInfoBoxSize(180, 64);
 // Room for the file list beside the panels, where the screen has it.
-const QSize kDefaultSize(820, 480);
+const QSize kDefaultSize(920, 480);
 
 } // namespace
 

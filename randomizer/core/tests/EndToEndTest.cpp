@@ -51,6 +51,37 @@ TEST(ZephrixProgram, AutomaticRunInstallsBothLogosAndExits) {
     fs::remove_all(root);
 }
 
+// Qt would abort the program on a display that does not open (no server listens at :4093): the
+// window is refused with a message, and an automatic run that fails tells its error on the console.
+TEST(ZephrixProgram, ADisplayThatDoesNotOpenIsSaidInsteadOfAborting) {
+    const fs::path root = fs::temp_directory_path() / ("zephrix-e2e-dead-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "app");
+    fs::create_directories(root / "windows");
+    const fs::path built = fs::path(ZEPHRIX_PROGRAM).parent_path();
+    for (const char* file : {"zephrix", "zephrix_window.so"}) fs::copy(built / file, root / "app" / file);
+    std::ofstream(root / "junk.bmp") << "not a picture";
+    std::ofstream(root / "app" / "zephrix.INI")
+        << "[First Logo]\nBackground=2\nBitmap=" << (root / "junk.bmp").string() << "\n";
+    const auto run = [&root](const std::string& arguments) {
+        const std::string command = "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4093 WINDIR=" +
+                                    (root / "windows").string() + " " + (root / "app" / "zephrix").string() +
+                                    arguments + " 2>" + (root / "stderr.txt").string();
+        const int status = std::system(command.c_str());
+        std::ifstream err(root / "stderr.txt");
+        return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                         std::string(std::istreambuf_iterator<char>(err), {})};
+    };
+    EXPECT_EQ(run(""), std::pair(1, std::string("zephrix: cannot open display\n")));
+    const auto [status, said] = run(" /AUTO");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(said.find("Logo Randomizer: Cannot read the picture " + (root / "junk.bmp").string()),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("zephrix: cannot open display\n"), std::string::npos) << said;
+    fs::remove_all(root);
+}
+
 TEST(ZephrixProgram, AFileSizeLimitFailsTheRunAndLeavesTheOldLogos) {
     const fs::path root = fs::temp_directory_path() / ("zephrix-e2e-full-" + std::to_string(::getpid()));
     fs::remove_all(root);

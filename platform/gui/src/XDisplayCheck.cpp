@@ -1,0 +1,31 @@
+// A connection opened and closed at once.
+#include "platform/XDisplayCheck.h"
+
+#include <X11/Xlib.h>
+#include <cstdlib>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+std::string_view Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace
+
+bool XDisplayOpens() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+bool QtDisplayOpens() {
+    const std::string_view platform = Variable("QT_QPA_PLATFORM");
+    const bool x11 = platform.starts_with("xcb") || (platform.empty() && Variable("WAYLAND_DISPLAY").empty());
+    return !x11 || XDisplayOpens();
+}
+
+} // namespace platform

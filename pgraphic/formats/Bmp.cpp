@@ -174,8 +174,9 @@ std::uint8_t ChannelValue(std::uint32_t v, const TChannel& c, bool sixteenBit) {
 
 // Bit-field pixels are read a piece of a row at a time, so a damaged width costs no more memory
 // than the image itself. Bytes the stream no longer holds read as zero: those pixels stay black.
-void ReadBitFieldPixels(platform::TStream& stream, TPixelGraphic& g, int bits, const TChannel (&rgb)[3],
-                        TPGProgressScope& progress) {
+// Returns the number of rows written, from the last row of the raster up.
+std::int32_t ReadBitFieldPixels(platform::TStream& stream, TPixelGraphic& g, int bits, const TChannel (&rgb)[3],
+                                TPGProgressScope& progress) {
     constexpr std::int32_t kPiecePixels = 4096;
     const bool sixteenBit = bits == 16;
     const int bytesPerPixel = bits / 8;
@@ -202,10 +203,11 @@ void ReadBitFieldPixels(platform::TStream& stream, TPixelGraphic& g, int bits, c
             }
             if (exhausted) break;
         }
-        if (progress.Step(i, g.Height())) return;
-        if (exhausted) return; // the rest stays black, as zero bytes would read
+        if (progress.Step(i, g.Height())) return i + 1;
+        if (exhausted) return i + 1; // the rest stays black, as zero bytes would read
         stream.Read(skipped, padding);
     }
+    return g.Height();
 }
 
 // Run-length decoding of BI_RLE8 and BI_RLE4 data. Bytes past the end of the data read as zero.
@@ -277,11 +279,14 @@ private:
     TPGProgressScope& FProgress;
 };
 
-// Turns the rows of a top-down bitmap upright, swapping them through a small buffer.
-void FlipRows(TPixelGraphic& g) {
+// Turns the rows of a top-down bitmap upright, swapping them through a small buffer. Only the
+// `written` rows at one end of the raster hold pixels (fewer than all when the file was cut); the
+// pairs of rows that hold none stay untouched, so that a tiny file declaring a tall picture takes
+// only the memory of what it holds.
+void FlipRows(TPixelGraphic& g, std::int32_t written) {
     const std::size_t rowBytes = std::size_t(g.BytesPerRow());
     std::vector<std::uint8_t> swap(std::min<std::size_t>(rowBytes, 64 * 1024));
-    for (std::int32_t j = 0; j < g.Height() / 2; ++j) {
+    for (std::int32_t j = 0; j < std::min(g.Height() / 2, written); ++j) {
         std::uint8_t* top = g.ScanLine(j);
         std::uint8_t* bottom = g.ScanLine(g.Height() - 1 - j);
         for (std::size_t at = 0; at < rowBytes; at += swap.size()) {
@@ -368,8 +373,9 @@ void ReadInfoDIB(platform::TStream& stream, TPixelGraphic& g, std::optional<std:
     SkipTo(stream, pixelOffset);
 
     if (g.GetEmpty()) return;
+    std::int32_t written = g.Height();
     if (bits == 16 || bits == 32) {
-        ReadBitFieldPixels(stream, g, bits, channels, progress);
+        written = ReadBitFieldPixels(stream, g, bits, channels, progress);
     } else if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4) {
         // The data cannot be longer than what the stream still holds.
         const std::int64_t length = std::min<std::int64_t>(h.SizeImage, stream.Remaining());
@@ -378,9 +384,12 @@ void ReadInfoDIB(platform::TStream& stream, TPixelGraphic& g, std::optional<std:
         TRleDecoder(g, std::move(data), h.Compression == BI_RLE4, progress).Decode();
     } else {
         // An aborted read keeps the rows it has; those of a top-down file are turned upright too.
+        const std::int64_t start = stream.Position();
         ChunkedRead(stream, g.Bits(), g.ImageSize(), progress);
+        const std::int64_t rowBytes = g.BytesPerRow();
+        written = std::int32_t(std::min<std::int64_t>((stream.Position() - start + rowBytes - 1) / rowBytes, g.Height()));
     }
-    if (h.Height < 0) FlipRows(g);
+    if (h.Height < 0) FlipRows(g, written);
 }
 
 void GetCoreInfo(platform::TStream& stream, TPGImageInfo& info) {

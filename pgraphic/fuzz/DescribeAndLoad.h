@@ -21,7 +21,9 @@ inline bool DeclaresHugeRaster(const std::uint8_t* data, std::size_t size, const
     platform::TMemoryStream stream(data, size);
     pg::TPGImageInfo info;
     if (!pg::GetImageInfo(stream, extension, 0, info)) return false;
-    return pg::RasterBytes(info.Width, info.Height, info.BitsPerPixel) > kLargestFuzzedRaster;
+    // A top-down bitmap gives its height as a negative number.
+    const std::int64_t rows = info.Height < 0 ? -std::int64_t(info.Height) : info.Height;
+    return pg::RasterBytes(info.Width, rows, info.BitsPerPixel) > kLargestFuzzedRaster;
 }
 
 inline int DescribeAndLoad(const std::uint8_t* data, std::size_t size, const char* extension) {

@@ -112,5 +112,43 @@ TEST(DeclaredSize, ARasterReusedAfterAFailedReadIsZeroAndCostsWhatIsWritten) {
     EXPECT_EQ(g.GetPixel(9999, 9999), 0u);
 }
 
+// A top-down bitmap cut after its first rows loads with what it holds, the rows upright: turning
+// them over touches only the rows that hold pixels, not the whole declared raster.
+TEST(DeclaredSize, ACutTopDownBitmapTakesTheMemoryOfItsRowsOnly) {
+    struct Case {
+        const char* name;
+        int bits;
+        std::uint32_t compression;
+        std::int32_t width;
+    };
+    for (const Case c : {Case{"24-bit", 24, 0, 4000}, Case{"32-bit bit fields", 32, 3, 2000}}) {
+        const bool masks = c.compression == 3;
+        TBytes b;
+        b.Raw({'B', 'M'}).U32(0).U32(0).U32(masks ? 66 : 54);
+        b.U32(40).U32(std::uint32_t(c.width)).U32(std::uint32_t(-30000)).U16(1).U16(std::uint32_t(c.bits));
+        b.U32(c.compression).Zeros(20);
+        if (masks) b.U32(0xFF0000).U32(0x00FF00).U32(0x0000FF);
+        const std::size_t rowBytes = std::size_t(c.width) * std::size_t(c.bits / 8);
+        std::vector<std::uint8_t> file = b.Bytes();
+        file.resize(file.size() + rowBytes, 0x40);
+        file.resize(file.size() + rowBytes, 0x80);
+
+        TPixelGraphic g;
+        platform::TMemoryStream stream(file);
+        ResetPeakResident();
+        const std::int64_t before = PeakResident();
+        try {
+            g.LoadFromStream(stream);
+        } catch (const std::exception&) {
+        }
+        EXPECT_LT(PeakResident() - before, 64 * kMegabyte) << c.name;
+        ASSERT_EQ(g.Height(), 30000) << c.name;
+        EXPECT_EQ(g.GetPixel(0, 0), 0x404040u) << c.name;
+        EXPECT_EQ(g.GetPixel(c.width - 1, 1), 0x808080u) << c.name;
+        EXPECT_EQ(g.GetPixel(0, 2), 0u) << c.name;
+        EXPECT_EQ(g.GetPixel(0, 29999), 0u) << c.name;
+    }
+}
+
 } // namespace
 } // namespace pg

@@ -64,8 +64,10 @@ measure_once() {
         }' "$work/t0" "$work/t1"
 }
 
+# Every mode draws over the same gradient: the desktop picture would be grabbed by /S but not by the
+# daemon modes, which then draw on a plain colour, a cheaper repair than copying a picture back.
 settings() {
-    printf '[Settings]\r\nBopplers=%s\r\nAudio=%s\r\n' "$1" "$2" >"$work/Frolicade.ini"
+    printf '[Settings]\r\nBopplers=%s\r\nAudio=%s\r\nBG=2\r\n' "$1" "$2" >"$work/Frolicade.ini"
 }
 
 runs=()
@@ -74,8 +76,8 @@ for sprites in 50 300; do
     for music in on off; do
         audio=$([ "$music" = on ] && echo 1 || echo 0)
         add "/S $sprites $music|settings $sprites $audio; measure_once '/S $sprites music $music' $saver /S"
-        add "--window $sprites $music|measure_once '--window $sprites music $music' $saver --window --bopplers $sprites --$([ "$music" = on ] || echo no-)audio"
-        add "--root $sprites $music|measure_once '--root $sprites music $music' $saver --root --bopplers $sprites --$([ "$music" = on ] || echo no-)audio"
+        add "--window $sprites $music|measure_once '--window $sprites music $music' $saver --window --background gradient --bopplers $sprites --$([ "$music" = on ] || echo no-)audio"
+        add "--root $sprites $music|measure_once '--root $sprites music $music' $saver --root --background gradient --bopplers $sprites --$([ "$music" = on ] || echo no-)audio"
     done
 done
 for hack in scooter popsquares deco; do

@@ -5,9 +5,41 @@
 #include "platform/MessageBox.h"
 #include "platform/Stream.h"
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
+#include <jpeglib.h>
+
+namespace {
+
+struct TCodecErrors {
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+};
+
+// The size the frame header declares, as the codec alone reads it: the description refuses some
+// files whose header the reader, which goes on after warnings, still accepts.
+std::int64_t DeclaredPixels(const std::uint8_t* data, std::size_t size) {
+    TCodecErrors errors;
+    jpeg_decompress_struct codec{};
+    codec.err = jpeg_std_error(&errors.Manager);
+    errors.Manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<TCodecErrors*>(c->err)->Jump, 1); };
+    errors.Manager.emit_message = [](j_common_ptr, int) {};
+    jpeg_create_decompress(&codec);
+    std::int64_t pixels = 0;
+    if (setjmp(errors.Jump) == 0) {
+        jpeg_mem_src(&codec, data, static_cast<unsigned long>(size));
+        jpeg_read_header(&codec, TRUE);
+        pixels = std::int64_t(codec.image_width) * codec.image_height;
+    }
+    jpeg_destroy_decompress(&codec);
+    return pixels;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Warning boxes take their default answer without printing.
@@ -21,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A few bytes can declare an image of a gigabyte, which the codec then decodes from nothing:
     // that costs time, not coverage. The size checks that guard such images have tests of their own.
-    if (std::int64_t(info.Width) * info.Height > 1'000'000) return 0;
+    if (std::max(std::int64_t(info.Width) * info.Height, DeclaredPixels(data, size)) > 1'000'000) return 0;
     try {
         platform::TMemoryStream stream(data, size);
         pg::TPixelGraphic image;

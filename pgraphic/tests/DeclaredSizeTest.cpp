@@ -112,6 +112,13 @@ TEST(DeclaredSize, ARasterReusedAfterAFailedReadIsZeroAndCostsWhatIsWritten) {
     EXPECT_EQ(g.GetPixel(9999, 9999), 0u);
 }
 
+// A description may hold any header's numbers; a negative size is no raster, never an overflow.
+TEST(DeclaredSize, ANegativeSizeIsNoRaster) {
+    EXPECT_GT(RasterBytes(-1583242879, 1583242879, 32), kMaxImageBytes);
+    EXPECT_GT(RasterBytes(2, -83886080, 1), kMaxImageBytes);
+    EXPECT_EQ(RasterBytes(2, 3, 1), 12);
+}
+
 // A top-down bitmap cut after its first rows loads with what it holds, the rows upright: turning
 // them over touches only the rows that hold pixels, not the whole declared raster.
 TEST(DeclaredSize, ACutTopDownBitmapTakesTheMemoryOfItsRowsOnly) {

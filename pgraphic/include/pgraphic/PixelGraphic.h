@@ -45,8 +45,10 @@ struct TClipboardData {
 inline constexpr std::int64_t kMaxImageBytes = std::int64_t(1) << 30;
 
 // Bytes of a raster `width` pixels of `bitsPerPixel` wide, each row padded to 4 bytes, `height`
-// rows high. A size no file could fill comes out just above kMaxImageBytes instead of overflowing.
+// rows high. A size no file could fill, or a negative one, comes out just above kMaxImageBytes
+// instead of overflowing.
 constexpr std::int64_t RasterBytes(std::int64_t width, std::int64_t height, int bitsPerPixel) {
+    if (width < 0 || height < 0) return kMaxImageBytes + 1;
     const std::int64_t bytesPerRow = (width * bitsPerPixel + 31) / 32 * 4;
     if (bytesPerRow > 0 && height > kMaxImageBytes / bytesPerRow) return kMaxImageBytes + 1;
     return bytesPerRow * height;

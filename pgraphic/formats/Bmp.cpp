@@ -174,9 +174,9 @@ std::uint8_t ChannelValue(std::uint32_t v, const TChannel& c, bool sixteenBit) {
 
 // Bit-field pixels are read a piece of a row at a time, so a damaged width costs no more memory
 // than the image itself. Bytes the stream no longer holds read as zero: those pixels stay black.
-// Returns the number of rows written, from the last row of the raster up.
-std::int32_t ReadBitFieldPixels(platform::TStream& stream, TPixelGraphic& g, int bits, const TChannel (&rgb)[3],
-                                TPGProgressScope& progress) {
+// The rows of a top-down file go straight to their places: a cut file writes only the rows it holds.
+void ReadBitFieldPixels(platform::TStream& stream, TPixelGraphic& g, int bits, const TChannel (&rgb)[3],
+                        bool topDown, TPGProgressScope& progress) {
     constexpr std::int32_t kPiecePixels = 4096;
     const bool sixteenBit = bits == 16;
     const int bytesPerPixel = bits / 8;
@@ -185,7 +185,7 @@ std::int32_t ReadBitFieldPixels(platform::TStream& stream, TPixelGraphic& g, int
     std::vector<std::uint8_t> piece(std::size_t(std::min(g.Width(), kPiecePixels) * bytesPerPixel));
     std::uint8_t skipped[4];
     for (std::int32_t i = 0; i < g.Height(); ++i) {
-        std::uint8_t* out = g.ScanLine(g.Height() - 1 - i);
+        std::uint8_t* out = g.ScanLine(topDown ? i : g.Height() - 1 - i);
         bool exhausted = false;
         for (std::int32_t x0 = 0; x0 < g.Width(); x0 += kPiecePixels) {
             const std::int32_t count = std::min(kPiecePixels, g.Width() - x0);
@@ -203,11 +203,10 @@ std::int32_t ReadBitFieldPixels(platform::TStream& stream, TPixelGraphic& g, int
             }
             if (exhausted) break;
         }
-        if (progress.Step(i, g.Height())) return i + 1;
-        if (exhausted) return i + 1; // the rest stays black, as zero bytes would read
+        if (progress.Step(i, g.Height())) return;
+        if (exhausted) return; // the rest stays black, as zero bytes would read
         stream.Read(skipped, padding);
     }
-    return g.Height();
 }
 
 // Run-length decoding of BI_RLE8 and BI_RLE4 data. Bytes past the end of the data read as zero.
@@ -279,18 +278,24 @@ private:
     TPGProgressScope& FProgress;
 };
 
-// Turns the rows of a top-down bitmap upright, swapping them through a small buffer. Only the
-// `written` rows at one end of the raster hold pixels (fewer than all when the file was cut); the
-// pairs of rows that hold none stay untouched, so that a tiny file declaring a tall picture takes
-// only the memory of what it holds.
-void FlipRows(TPixelGraphic& g, std::int32_t written) {
-    const std::size_t rowBytes = std::size_t(g.BytesPerRow());
-    std::vector<std::uint8_t> swap(std::min<std::size_t>(rowBytes, 64 * 1024));
-    for (std::int32_t j = 0; j < std::min(g.Height() / 2, written); ++j) {
+// Turns the rows of a top-down bitmap upright, swapping them through a small buffer. Only the first
+// `written` bytes of the raster hold pixels (fewer than all when the file was cut); the rest stays
+// untouched, so that a tiny file declaring a huge picture takes only the memory of what it holds.
+void FlipRows(TPixelGraphic& g, std::int64_t written) {
+    const std::int64_t rowBytes = g.BytesPerRow();
+    // The bytes of the raster's row `row` (counted in memory, from the start) that were written:
+    // all, the start of the last one, or none.
+    const auto extent = [&](std::int64_t row) {
+        return std::size_t(std::clamp<std::int64_t>(written - row * rowBytes, 0, rowBytes));
+    };
+    std::vector<std::uint8_t> swap(std::size_t(std::min<std::int64_t>(rowBytes, 64 * 1024)));
+    for (std::int32_t j = 0; j < g.Height() / 2 && extent(j) > 0; ++j) {
+        // Rows lie bottom-up: the picture's row j is the raster's row Height - 1 - j.
         std::uint8_t* top = g.ScanLine(j);
         std::uint8_t* bottom = g.ScanLine(g.Height() - 1 - j);
-        for (std::size_t at = 0; at < rowBytes; at += swap.size()) {
-            const std::size_t n = std::min(swap.size(), rowBytes - at);
+        const std::size_t used = std::max(extent(g.Height() - 1 - j), extent(j));
+        for (std::size_t at = 0; at < used; at += swap.size()) {
+            const std::size_t n = std::min(swap.size(), used - at);
             std::memcpy(swap.data(), top + at, n);
             std::memcpy(top + at, bottom + at, n);
             std::memcpy(bottom + at, swap.data(), n);
@@ -373,10 +378,12 @@ void ReadInfoDIB(platform::TStream& stream, TPixelGraphic& g, std::optional<std:
     SkipTo(stream, pixelOffset);
 
     if (g.GetEmpty()) return;
-    std::int32_t written = g.Height();
     if (bits == 16 || bits == 32) {
-        written = ReadBitFieldPixels(stream, g, bits, channels, progress);
-    } else if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4) {
+        ReadBitFieldPixels(stream, g, bits, channels, h.Height < 0, progress);
+        return;
+    }
+    std::int64_t written = g.ImageSize();
+    if (h.Compression == BI_RLE8 || h.Compression == BI_RLE4) {
         // The data cannot be longer than what the stream still holds.
         const std::int64_t length = std::min<std::int64_t>(h.SizeImage, stream.Remaining());
         std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
@@ -386,8 +393,7 @@ void ReadInfoDIB(platform::TStream& stream, TPixelGraphic& g, std::optional<std:
         // An aborted read keeps the rows it has; those of a top-down file are turned upright too.
         const std::int64_t start = stream.Position();
         ChunkedRead(stream, g.Bits(), g.ImageSize(), progress);
-        const std::int64_t rowBytes = g.BytesPerRow();
-        written = std::int32_t(std::min<std::int64_t>((stream.Position() - start + rowBytes - 1) / rowBytes, g.Height()));
+        written = stream.Position() - start;
     }
     if (h.Height < 0) FlipRows(g, written);
 }

@@ -119,26 +119,33 @@ TEST(DeclaredSize, ANegativeSizeIsNoRaster) {
     EXPECT_EQ(RasterBytes(2, 3, 1), 12);
 }
 
-// A top-down bitmap cut after its first rows loads with what it holds, the rows upright: turning
-// them over touches only the rows that hold pixels, not the whole declared raster.
-TEST(DeclaredSize, ACutTopDownBitmapTakesTheMemoryOfItsRowsOnly) {
+// A top-down bitmap cut short loads with what it holds, upright: turning it over touches only the
+// bytes that hold pixels, not the whole declared raster (a tall one, or two rows of 450 MB each).
+TEST(DeclaredSize, ACutTopDownBitmapTakesTheMemoryOfItsPixelsOnly) {
     struct Case {
         const char* name;
         int bits;
         std::uint32_t compression;
         std::int32_t width;
+        std::int32_t height;
+        std::size_t pixelsGiven; // the first row's, then the second's, each of its own grey
     };
-    for (const Case c : {Case{"24-bit", 24, 0, 4000}, Case{"32-bit bit fields", 32, 3, 2000}}) {
+    const Case cases[] = {
+        {"24-bit, tall", 24, 0, 4000, 30000, 8000},
+        {"32-bit bit fields, tall", 32, 3, 2000, 30000, 4000},
+        {"24-bit, two wide rows", 24, 0, 150000000, 2, 10},
+    };
+    for (const Case& c : cases) {
         const bool masks = c.compression == 3;
         TBytes b;
         b.Raw({'B', 'M'}).U32(0).U32(0).U32(masks ? 66 : 54);
-        b.U32(40).U32(std::uint32_t(c.width)).U32(std::uint32_t(-30000)).U16(1).U16(std::uint32_t(c.bits));
+        b.U32(40).U32(std::uint32_t(c.width)).U32(std::uint32_t(-c.height)).U16(1).U16(std::uint32_t(c.bits));
         b.U32(c.compression).Zeros(20);
         if (masks) b.U32(0xFF0000).U32(0x00FF00).U32(0x0000FF);
-        const std::size_t rowBytes = std::size_t(c.width) * std::size_t(c.bits / 8);
         std::vector<std::uint8_t> file = b.Bytes();
-        file.resize(file.size() + rowBytes, 0x40);
-        file.resize(file.size() + rowBytes, 0x80);
+        const std::size_t bytesPerPixel = std::size_t(c.bits / 8);
+        for (std::size_t i = 0; i < c.pixelsGiven; ++i)
+            file.resize(file.size() + bytesPerPixel, i < std::size_t(c.width) ? 0x40 : 0x80);
 
         TPixelGraphic g;
         platform::TMemoryStream stream(file);
@@ -149,11 +156,17 @@ TEST(DeclaredSize, ACutTopDownBitmapTakesTheMemoryOfItsRowsOnly) {
         } catch (const std::exception&) {
         }
         EXPECT_LT(PeakResident() - before, 64 * kMegabyte) << c.name;
-        ASSERT_EQ(g.Height(), 30000) << c.name;
+        ASSERT_EQ(g.Height(), c.height) << c.name;
+        const auto given = std::int32_t(c.pixelsGiven);
         EXPECT_EQ(g.GetPixel(0, 0), 0x404040u) << c.name;
-        EXPECT_EQ(g.GetPixel(c.width - 1, 1), 0x808080u) << c.name;
-        EXPECT_EQ(g.GetPixel(0, 2), 0u) << c.name;
-        EXPECT_EQ(g.GetPixel(0, 29999), 0u) << c.name;
+        if (given > c.width) {
+            EXPECT_EQ(g.GetPixel(c.width - 1, 1), 0x808080u) << c.name;
+            EXPECT_EQ(g.GetPixel(0, 2), 0u) << c.name;
+        } else {
+            EXPECT_EQ(g.GetPixel(given - 1, 0), 0x404040u) << c.name;
+            EXPECT_EQ(g.GetPixel(given, 0), 0u) << c.name;
+        }
+        EXPECT_EQ(g.GetPixel(0, c.height - 1), 0u) << c.name;
     }
 }
 

@@ -6,12 +6,27 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Runs the program copied into `root`/app after `prefix` (a folder change, an environment), with the
+// Windows folder `root`/windows; returns its exit status and what it wrote on stderr.
+std::pair<int, std::string> RunCopiedProgram(const fs::path& root, const std::string& prefix,
+                                             const std::string& arguments) {
+    const std::string command = prefix + " WINDIR=" + (root / "windows").string() + " " +
+                                (root / "app" / "zephrix").string() + arguments + " 2>" +
+                                (root / "stderr.txt").string();
+    const int status = std::system(command.c_str());
+    std::ifstream err(root / "stderr.txt");
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+            std::string(std::istreambuf_iterator<char>(err), {})};
+}
 
 TEST(ZephrixProgram, AutomaticRunInstallsBothLogosAndExits) {
     const fs::path root = fs::temp_directory_path() / ("zephrix-e2e-" + std::to_string(::getpid()));
@@ -64,13 +79,7 @@ TEST(ZephrixProgram, ADisplayThatDoesNotOpenIsSaidInsteadOfAborting) {
     std::ofstream(root / "app" / "zephrix.INI")
         << "[First Logo]\nBackground=2\nBitmap=" << (root / "junk.bmp").string() << "\n";
     const auto run = [&root](const std::string& arguments) {
-        const std::string command = "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4093 WINDIR=" +
-                                    (root / "windows").string() + " " + (root / "app" / "zephrix").string() +
-                                    arguments + " 2>" + (root / "stderr.txt").string();
-        const int status = std::system(command.c_str());
-        std::ifstream err(root / "stderr.txt");
-        return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-                         std::string(std::istreambuf_iterator<char>(err), {})};
+        return RunCopiedProgram(root, "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4093", arguments);
     };
     EXPECT_EQ(run(""), std::pair(1, std::string("zephrix: cannot open display\n")));
     const auto [status, said] = run(" /AUTO");
@@ -175,12 +184,7 @@ TEST(ZephrixProgram, TheAutomaticRunNeedsNoWindowModuleAndTheWindowNamesItWhenMi
     std::ofstream(root / "windows" / "logow.sys") << "before";
     const auto run = [&](const std::string& arguments) {
         // A display is named but never reached: the module is looked for first.
-        const std::string command =
-            "env -u WAYLAND_DISPLAY DISPLAY=:none WINDIR=" + (root / "windows").string() + " " +
-            (root / "app" / "zephrix").string() + arguments + " 2>" + (root / "stderr.txt").string();
-        const int status = std::system(command.c_str());
-        std::ifstream err(root / "stderr.txt");
-        return std::make_pair(WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(err), {}));
+        return RunCopiedProgram(root, "env -u WAYLAND_DISPLAY DISPLAY=:none", arguments);
     };
 
     // The backup box cannot be shown as a dialog; its text goes to stderr and the run goes on.
@@ -208,13 +212,8 @@ TEST(ZephrixProgram, PlymouthPicturesAreMadeWithoutAWindowAndItsErrorsFailTheRun
     std::ofstream(root / "a-file") << "";
     // A display is named: the pictures never open a window or load the window module for a box.
     const auto run = [&](const std::string& arguments) {
-        const std::string command =
-            "cd " + (root / "caller").string() +
-            " && env -u WAYLAND_DISPLAY DISPLAY=:none WINDIR=" + (root / "windows").string() + " " +
-            (root / "app" / "zephrix").string() + arguments + " 2>" + (root / "stderr.txt").string();
-        const int status = std::system(command.c_str());
-        std::ifstream err(root / "stderr.txt");
-        return std::make_pair(WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(err), {}));
+        return RunCopiedProgram(
+            root, "cd " + (root / "caller").string() + " && env -u WAYLAND_DISPLAY DISPLAY=:none", arguments);
     };
 
     // A relative folder is the caller's, not the program's.

@@ -3,7 +3,7 @@
 #
 # CPack's own dpkg-shlibdeps run is left off because it comes with maintainer scripts that call
 # ldconfig for any module in a subfolder of usr/lib. ldconfig never scans those folders and our
-# modules are private, loaded by path, so the packages need no maintainer scripts at all.
+# modules are private, loaded by path, so they need no maintainer scripts (zephrix's are for its unit).
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()

@@ -44,7 +44,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/metainfo/invalid.users.zephrix.met
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT zephrix)
 
 # zephrix on Plymouth's shutdown splash: the theme in Plymouth's theme folder (wherever the prefix
-# is, Plymouth looks only there), the unit that makes its pictures at boot and their empty folder.
+# is, Plymouth looks only there), the unit that makes its pictures at boot and shows the second logo
+# at shutdown, its settings and the pictures' empty folder.
 include(${PROJECT_SOURCE_DIR}/randomizer/resources/plymouth/PlymouthTheme.cmake)
 zx_plymouth_theme(${CMAKE_BINARY_DIR}/plymouth-theme)
 install(FILES ${CMAKE_BINARY_DIR}/plymouth-theme/zephrix.plymouth ${CMAKE_BINARY_DIR}/plymouth-theme/zephrix.script
@@ -52,18 +53,24 @@ install(FILES ${CMAKE_BINARY_DIR}/plymouth-theme/zephrix.plymouth ${CMAKE_BINARY
         DESTINATION ${CMAKE_INSTALL_DATADIR}/plymouth/themes/zephrix COMPONENT zephrix)
 install(FILES ${PROJECT_SOURCE_DIR}/randomizer/resources/plymouth/zephrix-plymouth.service
         DESTINATION lib/systemd/system COMPONENT zephrix)
-# Enabled where it is installed, by a link rather than a maintainer script: it stays idle until
-# the theme is chosen.
-zx_install_link(zephrix zephrix-plymouth.service ../zephrix-plymouth.service lib/systemd/system/multi-user.target.wants)
-# The pictures' folder is the system's /var/lib beside a /usr install (the Debian package), the
-# prefix's var/lib under any other prefix; decided when installing, where cpack sets the prefix.
+# The unit's stop, which shows the second logo and holds the shutdown for it.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/randomizer/resources/plymouth/zephrix-plymouth-hold
+        DESTINATION ${ZX_ZEPHRIX_FOLDER} COMPONENT zephrix)
+# The splash's timing goes into the system's /etc beside a /usr install (the Debian package, where
+# it is a conffile), into the prefix's etc under any other prefix, and the pictures' folder likewise
+# into /var/lib or the prefix's var/lib; decided when installing, where cpack sets the prefix. The
+# unit is enabled by the package's maintainer scripts, or by "systemctl enable" after another install.
+install(CODE "set(zx_splash_settings \"${PROJECT_SOURCE_DIR}/randomizer/resources/plymouth/plymouth.conf\")"
+        COMPONENT zephrix)
 install(CODE [[
     if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-        set(zx_state_folder /var/lib)
+        set(zx_system_root "")
     else()
-        set(zx_state_folder ${CMAKE_INSTALL_PREFIX}/var/lib)
+        set(zx_system_root ${CMAKE_INSTALL_PREFIX})
     endif()
-    file(MAKE_DIRECTORY "$ENV{DESTDIR}${zx_state_folder}/zephrix/plymouth")
+    file(INSTALL ${zx_splash_settings} DESTINATION "$ENV{DESTDIR}${zx_system_root}/etc/zephrix"
+         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(MAKE_DIRECTORY "$ENV{DESTDIR}${zx_system_root}/var/lib/zephrix/plymouth")
 ]] COMPONENT zephrix)
 
 # frolicade: the program, the pages its dialog's credits open (it looks for them in

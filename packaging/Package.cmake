@@ -49,6 +49,15 @@ A sample message file and the help come with it.]])
 set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_RECOMMENDS
     "fonts-liberation, libharfbuzz0b, libfribidi0, libunibreak1, fonts-noto-core, fonts-droid-fallback, fonts-nanum, fonts-noto-color-emoji")
 
+# The splash needs Plymouth; its shutdown screen is zephrix's whole point on such a system, and
+# plymouth-themes brings the boot splashes to return to. The unit's maintainer scripts are the ones
+# Debian uses for units, so that enabling, disabling and masking are honoured through upgrades, and a
+# purge removes the pictures.
+set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_SUGGESTS "plymouth, plymouth-themes")
+set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/zephrix/postinst ${PROJECT_SOURCE_DIR}/packaging/zephrix/prerm
+    ${PROJECT_SOURCE_DIR}/packaging/zephrix/postrm ${PROJECT_SOURCE_DIR}/packaging/zephrix/conffiles)
+
 set(CPACK_DEBIAN_FROLICADE_PACKAGE_NAME frolicade)
 set(CPACK_DEBIAN_FROLICADE_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_FROLICADE_DESCRIPTION [[screen saver with a crowd of dancing Bopplers

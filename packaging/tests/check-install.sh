@@ -3,7 +3,7 @@
 # the links into the programs' folders, --version and --help of every program, "zephrix /AUTO"
 # run from there against a demo Windows folder (also by a user who cannot write the program's
 # folder), each file in exactly one package's component and none installed twice, zephrix's
-# Plymouth theme, its unit (systemd-analyze verify) and pictures' folder, the manual pages rendered
+# Plymouth theme, its unit (systemd-analyze verify), settings and pictures' folder, the manual pages rendered
 # by man without a warning, the desktop entries and the AppStream metadata valid.
 # usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
@@ -34,7 +34,7 @@ for page in "$source"/saver/resources/credits/*; do expected+=("share/frolicade/
 expected+=(libexec/xscreensaver/frolicade share/xscreensaver/config/frolicade.xml)
 expected+=(share/plymouth/themes/zephrix/zephrix.plymouth share/plymouth/themes/zephrix/zephrix.script
     share/plymouth/themes/zephrix/mark.png lib/systemd/system/zephrix-plymouth.service
-    lib/systemd/system/multi-user.target.wants/zephrix-plymouth.service)
+    lib/zephrix/zephrix-plymouth-hold etc/zephrix/plymouth.conf)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) ||
     fail "the installed files differ from the expected list (< expected, > installed)"
 
@@ -47,18 +47,26 @@ grep -qx 'PictureFolder=../../../../../var/lib/zephrix/plymouth' "$theme" ||
 if command -v systemd-analyze >/dev/null; then
     # The unit runs "zephrix" from the system's search path; here it is the scratch install's.
     unit=$scratch/zephrix-plymouth.service
-    sed "s|^ExecStart=zephrix |ExecStart=$prefix/bin/zephrix |" "$prefix/lib/systemd/system/zephrix-plymouth.service" >"$unit"
+    sed -e "s|^ExecStart=zephrix |ExecStart=$prefix/bin/zephrix |" -e "s|^ExecStop=/usr/|ExecStop=$prefix/|" \
+        "$prefix/lib/systemd/system/zephrix-plymouth.service" >"$unit"
     out=$(MANPATH=$prefix/share/man systemd-analyze verify "$unit" 2>&1) || fail "systemd-analyze verify: $out"
     grep -qx 'ExecStart=zephrix /AUTO --plymouth /var/lib/zephrix/plymouth' "$prefix/lib/systemd/system/zephrix-plymouth.service" ||
         fail "the unit does not make the pictures in /var/lib/zephrix/plymouth"
 fi
-# A /usr install (the Debian package's) puts the pictures' folder into the system's /var/lib.
+# The unit is enabled into the default target by "systemctl enable" (the package's maintainer
+# scripts do it), not by a link shipped enabled, and its stop is the installed one.
+unit_file=$prefix/lib/systemd/system/zephrix-plymouth.service
+grep -qx 'WantedBy=multi-user.target' "$unit_file" || fail "the unit cannot be enabled into multi-user.target"
+grep -qx 'ExecStop=/usr/lib/zephrix/zephrix-plymouth-hold' "$unit_file" || fail "the unit's stop is not the installed one"
+# A /usr install (the Debian package's) puts the pictures' folder into the system's /var/lib and the
+# splash's settings into the system's /etc.
 DESTDIR=$scratch/usr-root cmake --install "$build" --prefix /usr >/dev/null
 [ -d "$scratch/usr-root/var/lib/zephrix/plymouth" ] || fail "a /usr install lacks /var/lib/zephrix/plymouth"
+[ -f "$scratch/usr-root/etc/zephrix/plymouth.conf" ] || fail "a /usr install lacks /etc/zephrix/plymouth.conf"
+[ ! -e "$scratch/usr-root/usr/etc" ] || fail "a /usr install made /usr/etc"
 
 for link in bin/zephrix:lib/zephrix/zephrix bin/pgraphic:lib/pgraphic/pgraphic libexec/xscreensaver/frolicade:bin/frolicade \
-    share/icons/hicolor/64x64/apps/zephrix.png:share/zephrix/zephrix.png \
-    lib/systemd/system/multi-user.target.wants/zephrix-plymouth.service:lib/systemd/system/zephrix-plymouth.service; do
+    share/icons/hicolor/64x64/apps/zephrix.png:share/zephrix/zephrix.png; do
     from=$prefix/${link%%:*} to=$prefix/${link##*:}
     [ -e "$from" ] || { fail "$from is missing"; continue; }
     [ -L "$from" ] || fail "$from is not a link"

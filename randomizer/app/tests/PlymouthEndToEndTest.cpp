@@ -1,6 +1,7 @@
 // The Plymouth theme "zephrix" shown by the real plymouthd with its X11 renderer under Xvfb and a
-// window manager: the first logo, the second after the delay, in shutdown and in reboot mode, and
-// the quiet boot splash. The daemon runs in a private mount and network namespace: the theme,
+// window manager: the first logo, the second when the unit's status message asks for it, in
+// shutdown and in reboot mode; the mark instead of a logo that cannot be read, whatever the
+// pictures' folder holds; and the quiet boot splash. The daemon runs in a private mount and network namespace: the theme,
 // the pictures and the daemon's settings are mounted over the machine's there, and its socket is
 // private, so neither the selected theme nor a running daemon is touched.
 #include "pgraphic/PixelGraphic.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sched.h>
 #include <sys/mount.h>
@@ -188,14 +190,40 @@ protected:
         EXPECT_GT(exact, width * height * 9 / 10) << what << ": too few pixels of the picture itself";
     }
 
+    // What the unit's stop sends when the first logo has been shown long enough.
+    void AskForTheSecondLogo() {
+        ASSERT_EQ(Run({"plymouth", "update", "--status=zephrix-second-logo"}), 0);
+        std::this_thread::sleep_for(500ms);
+    }
+
     void ExpectFirstLogoThenSecond(const std::string& mode) {
         StartSplash(mode);
         std::this_thread::sleep_for(1s);
         ExpectShows(*Screenshot(mode + "-first"), "logow.png", mode + ", first logo");
-        // The theme's delay is 3 s.
-        std::this_thread::sleep_for(3s);
+        // Other status messages (systemd sends the units' names) change nothing.
+        ASSERT_EQ(Run({"plymouth", "update", "--status=systemd-poweroff.service"}), 0);
+        std::this_thread::sleep_for(500ms);
+        ExpectShows(*Screenshot(mode + "-still-first"), "logow.png", mode + ", first logo after another status");
+        AskForTheSecondLogo();
         ExpectShows(*Screenshot(mode + "-second"), "logos.png", mode + ", second logo");
         QuitSplash();
+    }
+
+    // The boot splash's mark: a short bar a sixth of the screen wide, low in the middle; black
+    // everywhere else.
+    static void ExpectOnlyTheMark(const pg::TPixelGraphic& shot, const std::string& what) {
+        const int markLeft = (kScreenWidth - kScreenWidth / 6) / 2, markTop = kScreenHeight * 5 / 6;
+        int lit = 0, elsewhere = 0;
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const TRgb c = Rgb(shot.GetPixelColor(x, y));
+                const bool inMark =
+                    x >= markLeft && x < markLeft + kScreenWidth / 6 && y >= markTop && y < markTop + 4;
+                if (c.R + c.G + c.B == 0) continue;
+                (inMark ? lit : elsewhere)++;
+            }
+        EXPECT_EQ(elsewhere, 0) << what;
+        EXPECT_GT(lit, kScreenWidth / 6) << what;
     }
 
     fs::path FScratch;
@@ -225,19 +253,62 @@ TEST_F(PlymouthEndToEnd, BootShowsOnlyAQuietMarkOnBlack) {
     std::this_thread::sleep_for(2s);
     const auto shot = Screenshot("boot");
     QuitSplash();
-    // The mark: a short bar a sixth of the screen wide, low in the middle; black everywhere else.
-    const int markLeft = (kScreenWidth - kScreenWidth / 6) / 2, markTop = kScreenHeight * 5 / 6;
-    int lit = 0, elsewhere = 0;
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const TRgb c = Rgb(shot->GetPixelColor(x, y));
-            const bool inMark =
-                x >= markLeft && x < markLeft + kScreenWidth / 6 && y >= markTop && y < markTop + 4;
-            if (c.R + c.G + c.B == 0) continue;
-            (inMark ? lit : elsewhere)++;
-        }
-    EXPECT_EQ(elsewhere, 0);
-    EXPECT_GT(lit, kScreenWidth / 6);
+    ExpectOnlyTheMark(*shot, "boot");
 }
+
+// Until a boot has made the pictures, or when they are broken, the shutdown splash still shows (the
+// daemon crashed on a script that made no sprite), and a second logo that can be read follows.
+struct TFolderState {
+    const char* Name;
+    std::function<void(const fs::path& folder)> Prepare;
+    bool SecondLogoShown;
+};
+
+class PlymouthPictureFolder : public PlymouthEndToEnd, public testing::WithParamInterface<TFolderState> {};
+
+TEST_P(PlymouthPictureFolder, ShutdownShowsTheMarkInsteadOfALogoItCannotRead) {
+    const fs::path folder = kPictureFolder;
+    GetParam().Prepare(folder);
+    StartSplash("shutdown");
+    std::this_thread::sleep_for(1s);
+    ExpectOnlyTheMark(*Screenshot(std::string("folder-") + GetParam().Name + "-first"), GetParam().Name);
+    AskForTheSecondLogo();
+    const auto second = Screenshot(std::string("folder-") + GetParam().Name + "-second");
+    if (GetParam().SecondLogoShown)
+        ExpectShows(*second, "logos.png", GetParam().Name);
+    else
+        ExpectOnlyTheMark(*second, GetParam().Name);
+    QuitSplash();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PlymouthPictureFolder,
+    testing::Values(
+        TFolderState{"empty",
+                     [](const fs::path& folder) {
+                         fs::remove(folder / "logow.png");
+                         fs::remove(folder / "logos.png");
+                     },
+                     false},
+        TFolderState{"only_the_second", [](const fs::path& folder) { fs::remove(folder / "logow.png"); }, true},
+        TFolderState{"broken",
+                     [](const fs::path& folder) {
+                         // Both cut short after the header: no rows to read.
+                         for (const char* name : {"logow.png", "logos.png"}) fs::resize_file(folder / name, 100);
+                     },
+                     false},
+        TFolderState{"garbage",
+                     [](const fs::path& folder) {
+                         std::ofstream(folder / "logow.png") << "not a picture";
+                         fs::remove(folder / "logos.png");
+                     },
+                     false},
+        TFolderState{"a_folder_in_its_place",
+                     [](const fs::path& folder) {
+                         fs::remove(folder / "logow.png");
+                         fs::create_directory(folder / "logow.png");
+                     },
+                     true}),
+    [](const testing::TestParamInfo<TFolderState>& info) { return std::string(info.param.Name); });
 
 } // namespace

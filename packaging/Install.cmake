@@ -68,7 +68,8 @@ install(CODE [[
     else()
         set(zx_system_root ${CMAKE_INSTALL_PREFIX})
     endif()
-    file(INSTALL ${zx_splash_settings} DESTINATION "$ENV{DESTDIR}${zx_system_root}/etc/zephrix"
+    # file(INSTALL) puts DESTDIR in front by itself.
+    file(INSTALL ${zx_splash_settings} DESTINATION "${zx_system_root}/etc/zephrix"
          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     file(MAKE_DIRECTORY "$ENV{DESTDIR}${zx_system_root}/var/lib/zephrix/plymouth")
 ]] COMPONENT zephrix)

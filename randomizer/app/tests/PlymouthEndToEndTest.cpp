@@ -263,6 +263,9 @@ struct TFolderState {
     std::function<void(const fs::path& folder)> Prepare;
     bool SecondLogoShown;
 };
+void PrintTo(const TFolderState& state, std::ostream* out) {
+    *out << state.Name;
+}
 
 class PlymouthPictureFolder : public PlymouthEndToEnd, public testing::WithParamInterface<TFolderState> {};
 
@@ -309,6 +312,6 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::create_directory(folder / "logow.png");
                      },
                      true}),
-    [](const testing::TestParamInfo<TFolderState>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<TFolderState>& state) { return std::string(state.param.Name); });
 
 } // namespace

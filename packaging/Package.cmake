@@ -43,7 +43,10 @@ backup of the logos that were there.
 
 Run as zephrix /AUTO it does the whole job without a window, for new logos
 at every log-on; the main window edits the settings and previews both logos.
-A sample message file and the help come with it.]])
+A sample message file and the help come with it.
+
+With Plymouth, its theme zephrix shows the logos on the shutdown and reboot
+screens, with a new message picked at every boot.]])
 # The defaults name Arial, which fontconfig resolves to its metric-compatible twin; messages in
 # other scripts load the shaping libraries and fall back to the faces that cover them.
 set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_RECOMMENDS

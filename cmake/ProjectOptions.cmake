@@ -41,6 +41,8 @@ if(ZX_BUILD_FUZZERS)
     # Everything the fuzz targets link is instrumented for coverage and checked by the sanitizers.
     target_compile_options(zx_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     target_link_options(zx_options INTERFACE -fsanitize=address,undefined)
+    # Readers may relax checks that only stop a fuzzer (checksums), never in a program's build.
+    target_compile_definitions(zx_options INTERFACE FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
 endif()
 if(ZX_SANITIZE)
     target_compile_options(zx_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all

@@ -48,9 +48,10 @@ A sample message file and the help come with it.
 With Plymouth, its theme zephrix shows the logos on the shutdown and reboot
 screens, with a new message picked at every boot.]])
 # The defaults name Arial, which fontconfig resolves to its metric-compatible twin; messages in
-# other scripts load the shaping libraries and fall back to the faces that cover them.
+# other scripts fall back to the faces that cover them. The shaping libraries are Depends, found
+# in the shaping module.
 set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_RECOMMENDS
-    "fonts-liberation, libharfbuzz0b, libfribidi0, libunibreak1, fonts-noto-core, fonts-droid-fallback, fonts-nanum, fonts-noto-color-emoji")
+    "fonts-liberation, fonts-noto-core, fonts-droid-fallback, fonts-nanum, fonts-noto-color-emoji")
 
 # The splash needs Plymouth; its shutdown screen is zephrix's whole point on such a system, and
 # plymouth-themes brings the boot splashes to return to. The unit's maintainer scripts are the ones
@@ -77,7 +78,7 @@ set(CPACK_DEBIAN_FROLICADE_PACKAGE_SUGGESTS xscreensaver)
 # cpack reads this file for each package generator; it computes the Depends from the files built.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake CONTENT "\
 set(ZX_ELF_FILES_pgraphic \"$<TARGET_FILE:pgraphic_tool>;$<TARGET_FILE:pgraphic_viewer>\")
-set(ZX_ELF_FILES_zephrix \"$<TARGET_FILE:zephrix>;$<TARGET_FILE:zephrix_window>\")
+set(ZX_ELF_FILES_zephrix \"$<TARGET_FILE:zephrix>;$<TARGET_FILE:zephrix_window>;$<TARGET_FILE:text_shaping>\")
 set(ZX_ELF_FILES_frolicade \"$<TARGET_FILE:frolicade>\")
 include(\"${PROJECT_SOURCE_DIR}/packaging/DebianDepends.cmake\")
 ")

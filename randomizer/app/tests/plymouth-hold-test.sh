@@ -62,13 +62,13 @@ while IFS='|' read -r name state theme command_line consoles settings ping expec
     [ "$calls" = "$expected" ] || fail "$name: called '$calls', expected '$expected'"
 done <<<"$cases"
 
-# A daemon that never answers is waited for 15 seconds, no longer, and nothing is sent to it.
+# A daemon that never answers is given up after the wait (here 2 seconds of the clock, since the
+# stand-in sleep returns at once), and nothing is sent to it.
 : >"$scratch/log"
 PATH=$bin:$PATH TEST_LOG=$scratch/log TEST_SYSTEM_STATE=stopping TEST_THEME=zephrix TEST_PING=no \
     ZEPHRIX_PLYMOUTH_SETTINGS=/nonexistent ZEPHRIX_KERNEL_COMMAND_LINE=$scratch/cmdline \
-    ZEPHRIX_ACTIVE_CONSOLES=/nonexistent "$hold" || fail "no daemon: exit status $?"
-waited=$(grep -c '^sleep 0.1$' "$scratch/log" || true)
-[ "$waited" = 150 ] || fail "no daemon: waited $waited tenths of a second"
+    ZEPHRIX_ACTIVE_CONSOLES=/nonexistent ZEPHRIX_SPLASH_WAIT=2 timeout 20 "$hold" || fail "no daemon: exit status $?"
+grep -q '^plymouth --ping$' "$scratch/log" || fail "no daemon: it was never asked"
 ! grep -q update "$scratch/log" || fail "no daemon: the status was sent all the same"
 
 [ "$failures" -eq 0 ] || exit 1

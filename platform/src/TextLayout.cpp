@@ -139,6 +139,9 @@ private:
     // A shaped paragraph is shaped a window of this many bytes at a time, so that a long one needs
     // little room; a window's last line is shaped again with the next window.
     static constexpr std::size_t kWindowBytes = 8192;
+    // Of a paragraph that needs shaping only this start is laid out: more than a picture can show
+    // at any size that can be read, and shaping all of a long one would take seconds.
+    static constexpr std::size_t kMaxShapedBytes = std::size_t(64) << 10;
 
     TFontFace& FFace;
     TFreeTypeFace* const FShapingFace; // null for a face that cannot be shaped
@@ -160,6 +163,7 @@ private:
     std::shared_ptr<const TShapedParagraph> FWindow;
     std::size_t FWindowStart = 0;
     std::size_t FParagraphEnd = std::string_view::npos; // found with a shaped paragraph's first window
+    std::size_t FParagraphBreak = 0;                    // where it ends in the text: beyond a cut
     std::deque<TShapedLineRange> FShapedLines;          // lines of the window not handed out yet
 
     // Whether the paragraph ends at `pos`: at a line break or at the text's end. A plain
@@ -178,8 +182,17 @@ private:
     std::optional<TLineSpan> NextShaped() {
         while (FShapedLines.empty()) {
             if (FParagraphClosed) return std::nullopt;
-            if (FParagraphEnd == std::string_view::npos)
-                for (FParagraphEnd = FPos; !ParagraphEndsAt(FParagraphEnd);) ++FParagraphEnd;
+            if (FParagraphEnd == std::string_view::npos) {
+                // Searched for with memchr: the plain loop cost more than the shaping of a long paragraph.
+                FParagraphBreak = std::min(FText.find('\n', FPos), FText.size());
+                if (const auto cr = FText.substr(FPos, FParagraphBreak - FPos).find('\r'); cr != FText.npos)
+                    FParagraphBreak = FPos + cr;
+                FParagraphEnd = FParagraphBreak;
+                if (FParagraphEnd - FPos > kMaxShapedBytes) {
+                    FParagraphEnd = FPos + kMaxShapedBytes;
+                    while ((static_cast<unsigned char>(FText[FParagraphEnd]) & 0xC0) == 0x80) --FParagraphEnd;
+                }
+            }
             const std::size_t end = FParagraphEnd;
             const bool continued = FPos > FLineStart;
             std::size_t windowEnd = end;
@@ -197,8 +210,8 @@ private:
                 FPos = FWindowStart + FWindow->ByteOffset(lines.back().Begin);
                 lines.pop_back();
             } else {
-                FPos = windowEnd;
                 FParagraphClosed = windowEnd == end;
+                FPos = FParagraphClosed ? FParagraphBreak : windowEnd;
                 // Blanks left over at the end of a long paragraph make no line of their own.
                 if (continued && lines.size() == 1 && lines[0].Begin == lines[0].End) lines.clear();
             }
@@ -282,9 +295,11 @@ std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int 
     while (lines.size() <= maxLines) {
         const auto line = breaker.Next();
         if (!line) break;
-        lines.push_back({Decode(line->Text), line->Width,
-                         line->Shaped ? line->Shaped->VisualGlyphs(line->Begin, line->End)
-                                      : std::vector<TShapedGlyph>{}});
+        if (line->Shaped)
+            lines.push_back({std::u32string(line->Shaped->CodePoints(line->Begin, line->End)), line->Width,
+                             line->Shaped->VisualGlyphs(line->Begin, line->End)});
+        else
+            lines.push_back({Decode(line->Text), line->Width, {}});
     }
     return lines;
 }

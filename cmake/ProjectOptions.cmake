@@ -50,11 +50,21 @@ if(ZX_SANITIZE)
     target_link_options(zx_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# zx_ship_shaping_module(TARGET): the shaping module goes beside the program, where text that
+# needs shaping looks for it.
+function(zx_ship_shaping_module target)
+    add_dependencies(${target} text_shaping)
+    add_custom_command(TARGET ${target} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:text_shaping>
+                               $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:text_shaping>)
+endfunction()
+
 # zx_add_test(NAME SOURCES... LIBS...): one GoogleTest program registered with CTest.
 function(zx_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} zx_options GTest::gtest GTest::gtest_main)
+    zx_ship_shaping_module(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

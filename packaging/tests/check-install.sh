@@ -19,7 +19,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
     bin/frolicade bin/pgraphic bin/zephrix
     lib/pgraphic/pgraphic lib/pgraphic/pgraphic_viewer.so
-    lib/zephrix/zephrix lib/zephrix/zephrix_window.so
+    lib/zephrix/zephrix lib/zephrix/zephrix_window.so lib/zephrix/text_shaping.so
     share/zephrix/zephrix.html share/zephrix/zephrix.png share/zephrix/zephrix.txt
     share/applications/frolicade-settings.desktop share/applications/zephrix.desktop
     share/icons/hicolor/64x64/apps/zephrix.png

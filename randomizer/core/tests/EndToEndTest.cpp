@@ -3,6 +3,7 @@
 #include "pgraphic/PixelGraphic.h"
 #include "testsupport/UnprivilegedUser.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -200,6 +201,52 @@ TEST(ZephrixProgram, TheAutomaticRunNeedsNoWindowModuleAndTheWindowNamesItWhenMi
                                   (root / "app" / "zephrix_window.so").string()),
               std::string::npos)
         << windowMessages;
+    fs::remove_all(root);
+}
+
+// The shaping module is looked for beside the program. Without it, messages in complex scripts are
+// drawn plainly and the program says once why; --version says it too.
+TEST(ZephrixProgram, WithoutItsShapingModuleComplexScriptsAreDrawnPlainlyAndThatIsSaidOnce) {
+    const fs::path root = fs::temp_directory_path() / ("zephrix-e2e-shaping-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "app");
+    fs::create_directories(root / "windows");
+    fs::copy(fs::path(ZEPHRIX_PROGRAM), root / "app" / "zephrix");
+    std::ofstream(root / "app" / "zephrix.txt")
+        << "[Header]\nFormat=SINGLE\nDescription=الحاسوب\n[Data]\nسيتوقف الحاسوب بعد 15 ثانية\n";
+    const std::string notice =
+        "zephrix: complex scripts cannot be shaped and are drawn plainly: cannot load the module " +
+        (root / "app" / "text_shaping.so").string();
+    const auto version = [&] {
+        const std::string command = (root / "app" / "zephrix").string() + " --version";
+        std::string output;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+            pclose(pipe);
+        }
+        return output;
+    };
+    const auto count = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+
+    const auto [status, messages] = RunCopiedProgram(root, "env -u DISPLAY -u WAYLAND_DISPLAY", " /AUTO");
+    EXPECT_EQ(status, 0) << messages;
+    EXPECT_EQ(count(messages, notice), 1u) << messages;
+    EXPECT_EQ(fs::file_size(root / "windows" / "logos.sys"), 129078u);
+    EXPECT_NE(
+        version().find("complex scripts cannot be shaped and are drawn plainly: cannot load the module"),
+        std::string::npos);
+
+    fs::copy(fs::path(ZEPHRIX_PROGRAM).parent_path() / "text_shaping.so", root / "app" / "text_shaping.so");
+    const auto [shapedStatus, shapedMessages] =
+        RunCopiedProgram(root, "env -u DISPLAY -u WAYLAND_DISPLAY", " /AUTO");
+    EXPECT_EQ(shapedStatus, 0) << shapedMessages;
+    EXPECT_EQ(count(shapedMessages, "complex scripts"), 0u) << shapedMessages;
+    EXPECT_EQ(version().find("complex scripts"), std::string::npos);
     fs::remove_all(root);
 }
 

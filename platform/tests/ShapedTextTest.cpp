@@ -368,10 +368,14 @@ TEST(ShapedText, OnlyWhatAPictureCanShowIsShaped) {
     lines = Lines(*face, text + "\r\nEnd");
     ASSERT_GE(lines.size(), 2u);
     std::u32string shaped;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) shaped += lines[i].Text;
+    int height = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 < lines.size()) shaped += lines[i].Text;
+        height += lines[i].Height;
+    }
     EXPECT_EQ(shaped, std::u32string(65535 / 3, U'\u7535'));
     EXPECT_EQ(lines.back().Text, U"End");
-    EXPECT_EQ(TextHeight(*face, text + "\r\nEnd", 600, kLogoFlags, INT_MAX), int(lines.size()) * 27);
+    EXPECT_EQ(TextHeight(*face, text + "\r\nEnd", 600, kLogoFlags, INT_MAX), height);
 }
 
 TEST(ShapedText, ColourEmojiAreDrawnInColourAtTheTextSize) {

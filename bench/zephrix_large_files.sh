@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # "zephrix /AUTO" with large users' files: a 16 MB question-and-answer message file, a settings
 # file just under its 1 MiB limit and one of 15 MB (refused), a 7.9 MB message of one line, and
-# hostile ones: a letter with 200,000 accents, a 2 MB paragraph of Arabic, 100 MB of line ends
-# around one message, and sparse message and settings files of 2 GB. Prints the run time and the
+# hostile ones: a word of 10 MB, a letter with 200,000 accents, a 2 MB paragraph of Arabic,
+# 100 MB of line ends around one message, and sparse message and settings files of 2 GB. Prints the run time and the
 # peak memory against the file's size for each, in all and above what the same run takes with the
 # sample message file; the goal is under 1 s and under 3 times the size (for the hostile files,
 # under 1 s and a few MiB above the program's own). Needs the release build.
@@ -39,6 +39,8 @@ with open(f"{work}/under-limit.ini", "w") as f:
     while f.tell() < 1024 * 1024 - 100:
         f.write(f"Key{i}=value {sentence(5)}\n")
         i += 1
+with open(f"{work}/word.txt", "w") as f:
+    f.write("[Header]\nFormat=Single\n[Data]\n" + "abcdefghij" * 1000000 + "\n")
 with open(f"{work}/accents.txt", "w", encoding="utf-8") as f:
     f.write("[Header]\nFormat=Single\n[Data]\na" + "\u0301" * 200000 + "\n")
 with open(f"{work}/arabic.txt", "w", encoding="utf-8") as f:
@@ -80,7 +82,7 @@ run "$work/sample.ini"
 base=$rss
 python3 -c "print(f'sample message file: peak memory {$base / 1024:.1f} MiB (the program\'s own)')"
 
-for name in qa line accents arabic newlines sparse; do
+for name in qa line word accents arabic newlines sparse; do
     printf '[General]\nTextFile=%s\n' "$work/$name.txt" > "$work/$name.ini"
 done
 touch -d '1 minute ago' "$work"/*.ini
@@ -88,6 +90,7 @@ measure "16 MB message file" "$work/qa.ini" "$work/qa.txt"
 measure "1 MiB settings file, just under the limit" "$work/under-limit.ini" "$work/under-limit.ini"
 measure "15 MB settings file (refused: over 1 MiB)" "$work/large.ini" "$work/large.ini"
 measure "7.9 MB one-line message" "$work/line.ini" "$work/line.txt"
+measure "a word of 10 MB" "$work/word.ini" "$work/word.txt"
 measure "a letter with 200,000 accents" "$work/accents.ini" "$work/accents.txt"
 measure "2 MB paragraph of Arabic" "$work/arabic.ini" "$work/arabic.txt"
 measure "100 MB of line ends around one message" "$work/newlines.ini" "$work/newlines.txt"

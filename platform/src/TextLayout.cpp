@@ -46,12 +46,13 @@ struct TRunWidth {
 };
 
 // Decodes a run a few hundred characters at a time, so that even a word of megabytes is measured
-// in little room.
-TRunWidth WidthOf(TFontFace& face, std::string_view run) {
+// in little room. Once the width passes `enough` the rest is not measured: the width returned is
+// then only known to be wider than that.
+TRunWidth WidthOf(TFontFace& face, std::string_view run, int enough = INT_MAX) {
     constexpr std::size_t kChunk = 256;
     std::array<char32_t, kChunk> chunk;
     TRunWidth result;
-    for (std::size_t i = 0; i < run.size();) {
+    for (std::size_t i = 0; i < run.size() && result.Width <= enough;) {
         const bool first = i == 0;
         std::size_t n = 0;
         while (i < run.size() && n < kChunk) chunk[n++] = NextCodePoint(run, i);
@@ -155,6 +156,7 @@ private:
     std::size_t FPos = 0;       // the next piece of the paragraph starts here
     std::size_t FLineStart = 0; // the line so far is FText[FLineStart, FLineEnd)
     std::size_t FLineEnd = 0;
+    std::size_t FWordEnd = 0;   // where the word last measured ends
     int FLineWidth = 0;             // its width; it ends in a word, or at the paragraph's end
     char32_t FLastChar = 0;         // the character before FPos
     bool FParagraphHasLine = false; // a line of this paragraph has been handed out
@@ -287,15 +289,22 @@ private:
             // The next piece: blanks, then a word.
             std::size_t wordEnd = FPos;
             while (!ParagraphEndsAt(wordEnd) && FText[wordEnd] == kBlank) ++wordEnd;
-            while (!ParagraphEndsAt(wordEnd) && FText[wordEnd] != kBlank) ++wordEnd;
+            if (wordEnd == FPos && FPos < FWordEnd)
+                wordEnd = FWordEnd; // the rest of a word broken at the edge, found before
+            else
+                while (!ParagraphEndsAt(wordEnd) && FText[wordEnd] != kBlank) ++wordEnd;
+            FWordEnd = wordEnd;
             const std::string_view inked = WithoutTrailingBlanks(FText.substr(FPos, wordEnd - FPos));
             const bool lineEmpty = FLineEnd == FLineStart;
-            const TRunWidth piece = WidthOf(FFace, inked);
             int joint = 0;
             if (!lineEmpty && !inked.empty()) {
                 std::size_t first = 0;
                 joint = FFace.Kerning(FLastChar, NextCodePoint(inked, first));
             }
+            // A word that will be broken at the edge need not be measured to its end: measuring
+            // the rest of a long word again for each of its lines took time by its square.
+            const TRunWidth piece =
+                WidthOf(FFace, inked, FBreakWords ? FWidth - FLineWidth - joint : INT_MAX);
             const int candidate = FLineWidth + joint + piece.Width;
             if (lineEmpty && FBreakWords && candidate > FWidth) return CutLine();
             if (!lineEmpty && candidate > FWidth) {

@@ -110,7 +110,7 @@ struct TReplacingFileStream::TState {
     int Handle = -1;
     std::string Temporary; // empty while the file has no name
     bool Done = false;
-    std::optional<mode_t> Permissions; // set at the commit; else the creation's stand
+    std::optional<mode_t> Permissions; // given at the commit; else those of the creation stay
 
     TState(const std::string& targetName, TTarget kind, std::optional<std::uint32_t> permissions);
     void CreateNamed(mode_t mode);

@@ -1,7 +1,7 @@
 // Profile (INI) files with the behaviour of the Windows profile functions.
 #include "platform/ProfileFile.h"
 
-#include "platform/Stream.h"
+#include "platform/ReplacingFileStream.h"
 #include "platform/TextEncoding.h"
 #include "platform/TextFile.h"
 #include "platform/TextLineReader.h"

@@ -4,7 +4,7 @@
 
 #include "pgraphic/PixelGraphic.h"
 #include "platform/MessageBox.h"
-#include "platform/Stream.h"
+#include "platform/ReplacingFileStream.h"
 #include "randomizer/Controls.h"
 #include "randomizer/LogoOptions.h"
 #include "randomizer/RandomSource.h"

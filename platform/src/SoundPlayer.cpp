@@ -1,6 +1,7 @@
 // The sound player on SDL2's audio subsystem; the callback copies the clip round and round.
 #include "platform/SoundPlayer.h"
 
+#include "platform/AudioOutput.h"
 #include "platform/WaveFile.h"
 
 #include <SDL2/SDL.h>
@@ -28,7 +29,11 @@ public:
         // SDL would catch SIGINT and SIGTERM and merely queue a quit event nobody reads: the program
         // could no longer be ended. It ends on those signals as its own code decides.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+            // A machine without sound plays nothing, quietly.
+            if (!AudioOutputExists(TAudioPlaces::OfThisProcess())) return false;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        }
         FLoop = TLoop{clip->Samples, 0};
         SDL_AudioSpec wanted{};
         wanted.freq = static_cast<int>(clip->Format.SamplesPerSecond);

@@ -41,6 +41,8 @@ if(ZX_BUILD_FUZZERS)
     # Everything the fuzz targets link is instrumented for coverage and checked by the sanitizers.
     target_compile_options(zx_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     target_link_options(zx_options INTERFACE -fsanitize=address,undefined)
+    # Readers may relax checks that only stop a fuzzer (checksums), never in a program's build.
+    target_compile_definitions(zx_options INTERFACE FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
 endif()
 if(ZX_SANITIZE)
     target_compile_options(zx_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
@@ -48,11 +50,21 @@ if(ZX_SANITIZE)
     target_link_options(zx_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# zx_ship_shaping_module(TARGET): the shaping module goes beside the program, where text that
+# needs shaping looks for it.
+function(zx_ship_shaping_module target)
+    add_dependencies(${target} text_shaping)
+    add_custom_command(TARGET ${target} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:text_shaping>
+                               $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:text_shaping>)
+endfunction()
+
 # zx_add_test(NAME SOURCES... LIBS...): one GoogleTest program registered with CTest.
 function(zx_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} zx_options GTest::gtest GTest::gtest_main)
+    zx_ship_shaping_module(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

@@ -1,7 +1,7 @@
 # Where "cmake --install" puts the programs: a Linux desktop layout under the prefix, in three
 # components that become the Debian packages pgraphic, zephrix and frolicade.
 #
-# zephrix keeps its program and window module in lib/zephrix/ and bin/zephrix is a relative link
+# zephrix keeps its program and modules in lib/zephrix/ and bin/zephrix is a relative link
 # to it; the program finds its folder through the resolved link and its architecture-independent
 # files (sample messages, help, window icon) in share/zephrix/, as a portable copy finds them beside
 # itself. pgraphic lives the same way beside its viewer module; frolicade goes straight into bin/.
@@ -24,10 +24,10 @@ function(zx_install_link component name target destination)
     install(FILES ${link} DESTINATION ${destination} COMPONENT ${component})
 endfunction()
 
-# zephrix: the program and its window module; its sample message file, help and window icon; its
+# zephrix: the program, its window module and its shaping module; its sample message file, help and window icon; its
 # desktop entry, theme icons and software-centre description.
 install(TARGETS zephrix RUNTIME DESTINATION ${ZX_ZEPHRIX_FOLDER} COMPONENT zephrix)
-install(TARGETS zephrix_window LIBRARY DESTINATION ${ZX_ZEPHRIX_FOLDER} COMPONENT zephrix)
+install(TARGETS zephrix_window text_shaping LIBRARY DESTINATION ${ZX_ZEPHRIX_FOLDER} COMPONENT zephrix)
 install(FILES
     ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.txt
     ${PROJECT_SOURCE_DIR}/randomizer/resources/zephrix.html

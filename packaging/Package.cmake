@@ -45,9 +45,10 @@ Run as zephrix /AUTO it does the whole job without a window, for new logos
 at every log-on; the main window edits the settings and previews both logos.
 A sample message file and the help come with it.]])
 # The defaults name Arial, which fontconfig resolves to its metric-compatible twin; messages in
-# other scripts load the shaping libraries and fall back to the faces that cover them.
+# other scripts fall back to the faces that cover them. The shaping libraries are Depends, found
+# in the shaping module.
 set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_RECOMMENDS
-    "fonts-liberation, libharfbuzz0b, libfribidi0, libunibreak1, fonts-noto-core, fonts-droid-fallback, fonts-nanum, fonts-noto-color-emoji")
+    "fonts-liberation, fonts-noto-core, fonts-droid-fallback, fonts-nanum, fonts-noto-color-emoji")
 
 set(CPACK_DEBIAN_FROLICADE_PACKAGE_NAME frolicade)
 set(CPACK_DEBIAN_FROLICADE_PACKAGE_SECTION x11)
@@ -65,7 +66,7 @@ set(CPACK_DEBIAN_FROLICADE_PACKAGE_SUGGESTS xscreensaver)
 # cpack reads this file for each package generator; it computes the Depends from the files built.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake CONTENT "\
 set(ZX_ELF_FILES_pgraphic \"$<TARGET_FILE:pgraphic_tool>;$<TARGET_FILE:pgraphic_viewer>\")
-set(ZX_ELF_FILES_zephrix \"$<TARGET_FILE:zephrix>;$<TARGET_FILE:zephrix_window>\")
+set(ZX_ELF_FILES_zephrix \"$<TARGET_FILE:zephrix>;$<TARGET_FILE:zephrix_window>;$<TARGET_FILE:text_shaping>\")
 set(ZX_ELF_FILES_frolicade \"$<TARGET_FILE:frolicade>\")
 include(\"${PROJECT_SOURCE_DIR}/packaging/DebianDepends.cmake\")
 ")

@@ -19,7 +19,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
     bin/frolicade bin/pgraphic bin/zephrix
     lib/pgraphic/pgraphic lib/pgraphic/pgraphic_viewer.so
-    lib/zephrix/zephrix lib/zephrix/zephrix_window.so
+    lib/zephrix/zephrix lib/zephrix/zephrix_window.so lib/zephrix/text_shaping.so
     share/zephrix/zephrix.html share/zephrix/zephrix.png share/zephrix/zephrix.txt
     share/applications/frolicade-settings.desktop share/applications/zephrix.desktop
     share/icons/hicolor/64x64/apps/zephrix.png
@@ -85,17 +85,26 @@ for program in zephrix frolicade pgraphic; do
     grep -q "^usage: $program" <<<"$out" || fail "$program --help printed no usage"
 done
 
+# A logo the user had before: a bitmap of one red pixel (a backup must be a whole bitmap). A second
+# argument makes the pixel another shade of red.
+old_logo() {
+    printf 'BM\072\000\000\000\000\000\000\000\066\000\000\000\050\000\000\000\001\000\000\000' >"$1"
+    printf '\001\000\000\000\001\000\030\000\000\000\000\000\004\000\000\000\000\000\000\000' >>"$1"
+    printf "\000\000\000\000\000\000\000\000\000\000\000\000\000\000\\${2:-377}\000" >>"$1"
+}
+
 # The main job from the installed program: new logos in a demo Windows folder, no display. The
 # backup goes to the configuration folder whoever runs it, root too: never into the program's folder.
 windows=$scratch/demo-windows
 mkdir -p "$windows"
-printf 'old w' >"$windows/logow.sys"
+old_logo "$windows/logow.sys"
 env -u DISPLAY -u WAYLAND_DISPLAY WINDIR="$windows" XDG_CONFIG_HOME="$scratch/config" \
     "$prefix/bin/zephrix" /AUTO 2>/dev/null || fail "zephrix /AUTO failed"
 for logo in logow.sys logos.sys; do
     [ "$(stat -c %s "$windows/$logo" 2>/dev/null)" = 129078 ] || fail "zephrix /AUTO did not install $logo"
 done
-[ "$(cat "$scratch/config/zephrix/logow.sys" 2>/dev/null)" = 'old w' ] ||
+old_logo "$scratch/expected-w"
+cmp -s "$scratch/config/zephrix/logow.sys" "$scratch/expected-w" ||
     fail "the installed program's backup of logow.sys is not in \$XDG_CONFIG_HOME/zephrix"
 [ ! -e "$prefix/lib/zephrix/logow.sys" ] || fail "a backup went into the program's folder"
 
@@ -105,13 +114,13 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
     chmod 755 "$scratch"
     home=$scratch/home
     mkdir -p "$home/windows"
-    printf 'old w' >"$home/windows/logow.sys"
-    printf 'old s' >"$home/windows/logos.sys"
+    old_logo "$home/windows/logow.sys"
+    old_logo "$home/windows/logos.sys" 200
     chown -R 65534:65534 "$home"
     setpriv --reuid=65534 --regid=65534 --clear-groups env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
         WINDIR="$home/windows" XDG_CONFIG_HOME="$home/config" "$prefix/bin/zephrix" /AUTO >/dev/null 2>&1 ||
         fail "zephrix /AUTO as a user without write access to its folder failed"
-    [ "$(cat "$home/config/zephrix/logow.sys" 2>/dev/null)" = 'old w' ] ||
+    cmp -s "$home/config/zephrix/logow.sys" "$scratch/expected-w" ||
         fail "the backup of logow.sys is not in \$XDG_CONFIG_HOME/zephrix"
     [ ! -e "$prefix/lib/zephrix/logow.sys" ] || fail "a backup went into the program's folder"
 else

@@ -19,6 +19,11 @@ namespace {
 constexpr int kFileHeaderSize = 14;
 constexpr int kCoreHeaderSize = 12;
 constexpr int kInfoHeaderSize = 40;
+// The later header versions begin with the 40-byte header and go on with the channel masks
+// (red, green, blue, alpha), a colour space and, in the larger one, a colour profile's place.
+constexpr int kV4HeaderSize = 108;
+constexpr int kV5HeaderSize = 124;
+constexpr int kHeaderMasksAt = 40;
 
 constexpr std::uint32_t BI_RGB = 0;
 constexpr std::uint32_t BI_RLE8 = 1;
@@ -87,16 +92,36 @@ struct TInfoHeader {
     std::uint32_t Compression;
     std::uint32_t SizeImage;
     std::uint32_t ClrUsed;
+    // Red, green, blue and alpha masks of a larger header version; all 0 for the 40-byte header,
+    // whose bit-field masks follow it.
+    std::array<std::uint32_t, 4> Masks{};
+    bool MasksInHeader = false;
 };
 
-TInfoHeader ParseInfoHeader(const std::array<std::uint8_t, kInfoHeaderSize>& h) {
-    return {std::int32_t(LE32(&h[4])),
-            std::int32_t(LE32(&h[8])),
-            LE16(&h[12]),
-            LE16(&h[14]),
-            LE32(&h[16]),
-            LE32(&h[20]),
-            LE32(&h[32])};
+bool IsInfoHeaderSize(std::uint32_t size) {
+    return size == kInfoHeaderSize || size == kV4HeaderSize || size == kV5HeaderSize;
+}
+
+// Reads an info header; a larger version's fields after the first 40 bytes are read only where
+// its size says so.
+TInfoHeader ReadInfoHeader(platform::TStream& stream) {
+    const auto h = ReadBytes<kInfoHeaderSize>(stream);
+    TInfoHeader header{std::int32_t(LE32(&h[4])),
+                       std::int32_t(LE32(&h[8])),
+                       LE16(&h[12]),
+                       LE16(&h[14]),
+                       LE32(&h[16]),
+                       LE32(&h[20]),
+                       LE32(&h[32])};
+    const std::uint32_t size = LE32(&h[0]);
+    if (size == kV4HeaderSize || size == kV5HeaderSize) {
+        std::array<std::uint8_t, kV5HeaderSize - kInfoHeaderSize> rest{};
+        ReadExactly(stream, rest.data(), size - kInfoHeaderSize);
+        for (std::size_t i = 0; i < 4; ++i)
+            header.Masks[i] = LE32(&rest[kHeaderMasksAt - kInfoHeaderSize + 4 * i]);
+        header.MasksInHeader = true;
+    }
+    return header;
 }
 
 // Plane count, bit count and compression as the reader accepts them.
@@ -175,8 +200,12 @@ std::uint8_t ChannelValue(std::uint32_t v, const TChannel& c, bool sixteenBit) {
 // Bit-field pixels are read a piece of a row at a time, so a damaged width costs no more memory
 // than the image itself. Bytes the stream no longer holds read as zero: those pixels stay black.
 // The rows of a top-down file go straight to their places: a cut file writes only the rows it holds.
+// With an alpha channel the pixels are laid over the image's background colour, as transparent
+// pictures of other formats are.
 void ReadBitFieldPixels(platform::TStream& stream, TPixelGraphic& g, int bits, const TChannel (&rgb)[3],
-                        bool topDown, TPGProgressScope& progress) {
+                        const std::optional<TChannel>& alpha, bool topDown, TPGProgressScope& progress) {
+    const TRGB background = g.BackGroundColor();
+    const std::uint8_t under[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
     constexpr std::int32_t kPiecePixels = 4096;
     const bool sixteenBit = bits == 16;
     const int bytesPerPixel = bits / 8;
@@ -200,6 +229,11 @@ void ReadBitFieldPixels(platform::TStream& stream, TPixelGraphic& g, int bits, c
                 o[0] = ChannelValue(v, rgb[2], sixteenBit);
                 o[1] = ChannelValue(v, rgb[1], sixteenBit);
                 o[2] = ChannelValue(v, rgb[0], sixteenBit);
+                if (alpha) {
+                    const unsigned a = ChannelValue(v, *alpha, sixteenBit);
+                    for (int c = 0; c < 3; ++c)
+                        o[c] = std::uint8_t((o[c] * a + under[c] * (255 - a) + 127) / 255);
+                }
             }
             if (exhausted) break;
         }
@@ -334,19 +368,25 @@ void ReadCoreDIB(platform::TStream& stream, TPixelGraphic& g, std::optional<std:
 
 void ReadInfoDIB(platform::TStream& stream, TPixelGraphic& g, std::optional<std::int64_t> pixelOffset,
                  TPGProgressScope& progress) {
-    const TInfoHeader h = ParseInfoHeader(ReadBytes<kInfoHeaderSize>(stream));
+    const TInfoHeader h = ReadInfoHeader(stream);
     CheckInfoHeader(h);
     const std::int32_t height = h.Height < 0 ? -h.Height : h.Height;
     const int bits = h.BitCount;
     CheckRasterSize(h.Width, height, std::min(bits, 24));
 
     TChannel channels[3]{};
+    std::optional<TChannel> alpha;
     if (bits > 8) {
         g.SetSize(h.Width, height, pf24Bit);
         g.SetPaletteIdent(pTrueColor);
         if (bits == 16 || bits == 32) {
             std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-            if (h.Compression == BI_BITFIELDS) {
+            if (h.Compression == BI_BITFIELDS && h.MasksInHeader) {
+                std::copy_n(h.Masks.begin(), 3, masks);
+                // Only bit-field pixels of a larger header version carry alpha; the fourth byte of
+                // plain 32-bit pixels is unused and often not zero.
+                if (h.Masks[3] != 0) alpha = ChannelOf(h.Masks[3], bits == 16);
+            } else if (h.Compression == BI_BITFIELDS) {
                 const auto m = ReadBytes<12>(stream);
                 for (int i = 0; i < 3; ++i) masks[i] = LE32(&m[std::size_t(4 * i)]);
             } else if (bits == 32) {
@@ -379,7 +419,7 @@ void ReadInfoDIB(platform::TStream& stream, TPixelGraphic& g, std::optional<std:
 
     if (g.GetEmpty()) return;
     if (bits == 16 || bits == 32) {
-        ReadBitFieldPixels(stream, g, bits, channels, h.Height < 0, progress);
+        ReadBitFieldPixels(stream, g, bits, channels, alpha, h.Height < 0, progress);
         return;
     }
     std::int64_t written = g.ImageSize();
@@ -408,7 +448,7 @@ void GetCoreInfo(platform::TStream& stream, TPGImageInfo& info) {
 }
 
 void GetInfoHeaderInfo(platform::TStream& stream, TPGImageInfo& info) {
-    const TInfoHeader h = ParseInfoHeader(ReadBytes<kInfoHeaderSize>(stream));
+    const TInfoHeader h = ReadInfoHeader(stream);
     CheckInfoHeader(h);
     static const char* const kCompression[] = {", RGB", ", RLE8", ", RLE4", ""};
     info.SubFormat =
@@ -452,32 +492,26 @@ void TBMPFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphi
     const std::int64_t start = Stream.Position();
     const auto fileHeader = ReadBytes<kFileHeaderSize>(Stream);
     const std::int64_t pixelOffset = start + LE32(&fileHeader[10]);
-    switch (PeekHeaderSize(Stream)) {
-    case kCoreHeaderSize:
+    const std::uint32_t headerSize = PeekHeaderSize(Stream);
+    if (headerSize == kCoreHeaderSize)
         ReadDIB(Stream, Graphic, true, pixelOffset);
-        break;
-    case kInfoHeaderSize:
+    else if (IsInfoHeaderSize(headerSize))
         ReadDIB(Stream, Graphic, false, pixelOffset);
-        break;
-    default:
+    else
         Fail(msg::Invalid, "BitmapInfoHeader/BitmapCoreHeader");
-    }
 }
 
 void TBMPFileFormatReader::GetInfo(platform::TStream& Stream, int ImageIndex, TPGImageInfo& Info) {
     TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
     if (ImageIndex != 0) Fail(msg::InvalidValueFor, "Index");
     ReadBytes<kFileHeaderSize>(Stream);
-    switch (PeekHeaderSize(Stream)) {
-    case kCoreHeaderSize:
+    const std::uint32_t headerSize = PeekHeaderSize(Stream);
+    if (headerSize == kCoreHeaderSize)
         GetCoreInfo(Stream, Info);
-        break;
-    case kInfoHeaderSize:
+    else if (IsInfoHeaderSize(headerSize))
         GetInfoHeaderInfo(Stream, Info);
-        break;
-    default:
+    else
         Fail(msg::Invalid, "BitmapInfoHeader/BitmapCoreHeader");
-    }
     Info.Colors = ColorsOfBitCount(Info.BitsPerPixel);
     Info.ImageCount = 1;
 }

@@ -48,9 +48,9 @@ public:
     std::string ClassName() const override { return "TDIBFileFormatWriter"; }
 };
 
-// Reads a header (the 12-byte core header or the 40-byte info header), the colour table and the
-// pixels from the stream's position. When the pixels are known to start at `pixelOffset` (the file
-// header says so) and that lies beyond the colour table, the gap is skipped.
+// Reads a header (the 12-byte core header or the info header of 40, 108 or 124 bytes), the colour table and
+// the pixels from the stream's position. When the pixels are known to start at `pixelOffset` (the file header
+// says so) and that lies beyond the colour table, the gap is skipped.
 void ReadDIB(platform::TStream& Stream, TPixelGraphic& Graphic, bool CoreHeader,
              std::optional<std::int64_t> pixelOffset = std::nullopt);
 // Writes the info header, the colour table and the pixels.

@@ -208,6 +208,14 @@ private:
             // would otherwise allocate their declared length, whatever the chunk size limit says.
             static const png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0sCAL\0pCAL\0sRGB\0sTER";
             png_set_keep_unknown_chunks(c.Png, PNG_HANDLE_CHUNK_NEVER, kUnused, int(sizeof kUnused / 5));
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+            // A mutated chunk keeps its old checksum: the fuzz build reads it all the same, so that
+            // the fuzzer gets past the checksums to what the chunks hold.
+            png_set_crc_action(c.Png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+            png_set_option(c.Png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
         });
     }
     void Destroy() {

@@ -31,6 +31,10 @@ int TPGCanvas::TextHeight(std::string_view Text, int Width, unsigned Flags, int 
     return platform::TextHeight(Face(), Text, Width, Flags, Limit);
 }
 
+platform::TTextExtent TPGCanvas::TextExtent(std::string_view Text, int Width, unsigned Flags, int Limit) {
+    return platform::TextExtent(Face(), Text, Width, Flags, Limit);
+}
+
 int TPGCanvas::DrawText(std::string_view Text, platform::TTextRect& Rect, unsigned Flags) {
     platform::TFontFace& face = Face();
     if (Flags & platform::DT_CALCRECT) return platform::DrawText(face, Text, Rect, Flags, {});
@@ -48,12 +52,13 @@ int TPGCanvas::DrawText(std::string_view Text, platform::TTextRect& Rect, unsign
         const int rows = std::max(0, Rect.Bottom - Rect.Top);
         const std::size_t shown = face.LineHeight() > 0 ? std::size_t(rows / face.LineHeight()) : 0;
         const auto lines = platform::LayoutText(face, Text, Rect.Right - Rect.Left, Flags, shown);
-        for (std::size_t n = 0; n < lines.size(); ++n) {
-            const int left = platform::LineLeft(Rect, lines[n], Flags);
-            const int top = Rect.Top + int(n) * face.LineHeight();
-            for (int y = std::max(top, Rect.Top); y < std::min(top + face.LineHeight(), Rect.Bottom); ++y)
-                for (int x = std::max(left, Rect.Left); x < std::min(left + lines[n].Width, Rect.Right); ++x)
+        int top = Rect.Top;
+        for (const platform::TLayoutLine& line : lines) {
+            const int left = platform::LineLeft(Rect, line, Flags);
+            for (int y = std::max(top, Rect.Top); y < std::min(top + line.Height, Rect.Bottom); ++y)
+                for (int x = std::max(left, Rect.Left); x < std::min(left + line.Width, Rect.Right); ++x)
                     if (inside(x, y)) image.SetPixelColor(x, y, BrushColor);
+            top += line.Height;
         }
     }
     const platform::TTextRect picture{0, 0, width, height};

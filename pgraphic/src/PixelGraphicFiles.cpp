@@ -5,7 +5,7 @@
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
 #include "platform/MessageBox.h"
-#include "platform/Stream.h"
+#include "platform/ReplacingFileStream.h"
 #include "src/ColorResolutionConversion.h"
 
 #include <array>

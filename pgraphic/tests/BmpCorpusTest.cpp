@@ -59,6 +59,8 @@ TEST_F(BmpSuite, GoodFilesMatchTheirReferencePictures) {
         {"pal8os2", {"pal8", 0}},
         {"pal8rle", {"pal8", 0}},
         {"pal8topdown", {"pal8", 0}},
+        {"pal8v4", {"pal8", 0}},
+        {"pal8v5", {"pal8", 0}},
         {"pal8w124", {"pal8w124", 0}},
         {"pal8w125", {"pal8w125", 0}},
         {"pal8w126", {"pal8w126", 0}},
@@ -76,10 +78,6 @@ TEST_F(BmpSuite, GoodFilesMatchTheirReferencePictures) {
     for (const auto& file : FilesIn("g")) {
         const std::string name = file.stem().string();
         TPixelGraphic g;
-        if (name == "pal8v4" || name == "pal8v5") { // larger header versions are refused by design
-            EXPECT_THROW(g.LoadFromFile(file.string()), EPGBMPFileFormatReader) << name;
-            continue;
-        }
         ASSERT_NO_THROW(g.LoadFromFile(file.string())) << name;
         const auto it = references.find(name);
         if (it == references.end()) continue; // decodes; no reference rendering of its own

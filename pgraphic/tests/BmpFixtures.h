@@ -1,6 +1,7 @@
 // Small bitmap files built byte by byte for the reader tests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -39,15 +40,27 @@ struct TInfoHeaderFields {
     std::uint32_t SizeImage = 0;
     std::uint32_t ClrUsed = 0;
     std::uint32_t OffBits = 0; // 0: directly after the headers and colour table
+    // 108 and 124 make the larger header versions, which carry these red, green, blue and alpha
+    // masks after the first 40 bytes; the rest of their fields stay zero.
+    std::uint32_t HeaderSize = 40;
+    std::array<std::uint32_t, 4> Masks{};
 };
 
-// File header plus BITMAPINFOHEADER; the caller appends colour table and pixels.
+// File header plus info header; the caller appends colour table and pixels.
 inline TBytes BmpWithInfoHeader(const TInfoHeaderFields& f, std::size_t tableBytes = 0) {
     TBytes b;
-    const std::uint32_t offBits = f.OffBits ? f.OffBits : std::uint32_t(54 + tableBytes);
+    const std::uint32_t offBits = f.OffBits ? f.OffBits : std::uint32_t(14 + f.HeaderSize + tableBytes);
     b.Raw({'B', 'M'}).U32(0).U16(0).U16(0).U32(offBits);
-    b.U32(40).U32(std::uint32_t(f.Width)).U32(std::uint32_t(f.Height)).U16(f.Planes).U16(f.BitCount);
+    b.U32(f.HeaderSize)
+        .U32(std::uint32_t(f.Width))
+        .U32(std::uint32_t(f.Height))
+        .U16(f.Planes)
+        .U16(f.BitCount);
     b.U32(f.Compression).U32(f.SizeImage).U32(0).U32(0).U32(f.ClrUsed).U32(0);
+    if (f.HeaderSize > 40) {
+        for (std::uint32_t mask : f.Masks) b.U32(mask);
+        b.Zeros(f.HeaderSize - 56);
+    }
     return b;
 }
 

@@ -1,5 +1,6 @@
 // The BMP reader and writer: headers, bit depths, bit fields, RLE, top-down rows and damaged files.
 #include "BmpFixtures.h"
+#include "PeerTools.h"
 #include "pgraphic/FileFormat.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
@@ -292,10 +293,117 @@ TEST(BmpReader, PixelOffsetBeyondTheColourTableSkipsTheGap) {
     EXPECT_EQ(g.GetPixel(0, 0), RGB(3, 2, 1));
 }
 
+TEST(BmpReader, LargerHeaderVersionsReadLikeTheInfoHeader) {
+    // The masks of the larger headers serve bit-field pixels only; an alpha channel is laid over
+    // the image's background colour (white here).
+    struct Case {
+        const char* name;
+        TInfoHeaderFields fields;
+        std::vector<std::uint8_t> tableAndPixels;
+        TRGB expected;
+    };
+    const std::array<std::uint32_t, 4> bgra = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    const std::array<std::uint32_t, 4> rgb565 = {0xF800, 0x07E0, 0x001F, 0};
+    const Case cases[] = {
+        {"V4 24 bits", {.BitCount = 24, .HeaderSize = 108}, {1, 2, 3, 0}, RGB(3, 2, 1)},
+        {"V5 24 bits", {.BitCount = 24, .HeaderSize = 124}, {1, 2, 3, 0}, RGB(3, 2, 1)},
+        {"V5 palette",
+         {.BitCount = 8, .ClrUsed = 2, .HeaderSize = 124},
+         {0, 0, 0, 0, 9, 8, 7, 0, 1, 0, 0, 0},
+         RGB(7, 8, 9)},
+        {"V4 565 in the header",
+         {.BitCount = 16, .Compression = 3, .HeaderSize = 108, .Masks = rgb565},
+         {0xE0, 0x07, 0, 0},
+         RGB(0, 255, 0)},
+        {"V5 opaque alpha",
+         {.BitCount = 32, .Compression = 3, .HeaderSize = 124, .Masks = bgra},
+         {10, 20, 30, 255},
+         RGB(30, 20, 10)},
+        {"V5 half alpha",
+         {.BitCount = 32, .Compression = 3, .HeaderSize = 124, .Masks = bgra},
+         {0, 0, 0, 128},
+         RGB(127, 127, 127)},
+        {"V5 clear alpha",
+         {.BitCount = 32, .Compression = 3, .HeaderSize = 124, .Masks = bgra},
+         {10, 20, 30, 0},
+         RGB(255, 255, 255)},
+        {"V4 one-bit alpha",
+         {.BitCount = 16, .Compression = 3, .HeaderSize = 108, .Masks = {0x7C00, 0x03E0, 0x001F, 0x8000}},
+         {0x00, 0x7C, 0, 0},
+         RGB(255, 255, 255)},
+        {"V5 plain 32 bits ignore the alpha mask",
+         {.BitCount = 32, .HeaderSize = 124, .Masks = bgra},
+         {10, 20, 30, 0},
+         RGB(30, 20, 10)},
+    };
+    for (const auto& c : cases) {
+        TBytes b = BmpWithInfoHeader(c.fields, c.fields.ClrUsed * 4);
+        for (std::uint8_t byte : c.tableAndPixels) b.U8(byte);
+        TPixelGraphic g;
+        g.SetBackGroundColor(RGB(255, 255, 255));
+        Load(g, b.Bytes());
+        EXPECT_EQ(g.Width(), 1) << c.name;
+        EXPECT_EQ(g.GetPixelColor(0, 0), c.expected) << c.name;
+    }
+}
+
+TEST(BmpReader, FilesOfOtherProgramsWithTheLargerHeaders) {
+    test::TTempDir dir("bmp-peers");
+    ASSERT_TRUE(test::Shell("cd " + dir.File("") +
+                            " && ppmpat -g2 -color=rgb:ff/40/00,rgb:00/80/ff 13 7 >rgb.ppm"
+                            " && pnmquant 8 rgb.ppm >pal.ppm"));
+    // The header each writes (124 bytes for all of ImageMagick's), and how far a channel may stray
+    // from the reference: 565 channels are widened by half a step, not by repeating their top bits.
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* reference;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"im-24", "convert-im6.q16 rgb.ppm bmp:-", "bmptopnm", 0},
+        {"im-palette", "convert-im6.q16 pal.ppm -type Palette bmp:-", "bmptopnm", 0},
+        {"im-565", "convert-im6.q16 rgb.ppm -define bmp:subtype=RGB565 bmp:-", "bmptopnm", 8},
+        {"im-alpha", "convert-im6.q16 rgb.ppm -alpha set -channel A -fx i/w +channel bmp:-",
+         "convert-im6.q16 bmp:- -background white -flatten ppm:-", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string bmp = dir.File(std::string(c.name) + ".bmp");
+        ASSERT_TRUE(test::Shell("cd " + dir.File("") + " && " + c.command + " >" + bmp)) << c.name;
+        ASSERT_EQ(test::FileBytes(bmp).at(14), 124) << c.name;
+        ASSERT_TRUE(test::Shell(std::string(c.reference) + " <" + bmp + " >" + dir.File("ref.ppm")))
+            << c.name;
+        const test::TPnm ref = test::ReadPnm(dir.File("ref.ppm"));
+        TPixelGraphic g;
+        g.SetBackGroundColor(RGB(255, 255, 255));
+        g.LoadFromFile(bmp);
+        ASSERT_EQ(g.Width(), ref.Width) << c.name;
+        ASSERT_EQ(g.Height(), ref.Height) << c.name;
+        int worst = 0;
+        for (int y = 0; y < ref.Height; ++y)
+            for (int x = 0; x < ref.Width; ++x) {
+                const TRGB ours = g.GetPixelColor(x, y), theirs = ref.Pixels[std::size_t(y * ref.Width + x)];
+                for (int shift : {0, 8, 16})
+                    worst =
+                        std::max(worst, std::abs(int(ours >> shift & 0xFF) - int(theirs >> shift & 0xFF)));
+            }
+        EXPECT_LE(worst, c.tolerance) << c.name;
+    }
+}
+
 TEST(BmpReader, DamagedHeadersFailWithClearMessages) {
     auto info = [](TInfoHeaderFields f) { return BmpWithInfoHeader(f).Zeros(64).Bytes(); };
-    TBytes v4;
-    v4.Raw({'B', 'M'}).Zeros(12).U32(108).Zeros(104);
+    // Sizes between the known versions, and an OS/2 header of the second version.
+    const auto cutV5Header = [] {
+        std::vector<std::uint8_t> bytes = BmpWithInfoHeader({.HeaderSize = 124}).Bytes();
+        bytes.resize(100);
+        return bytes;
+    };
+    const auto headerOfSize = [](std::uint32_t size) {
+        TBytes b;
+        b.Raw({'B', 'M'}).Zeros(12).U32(size).Zeros(size + 16);
+        return b.Bytes();
+    };
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -314,7 +422,11 @@ TEST(BmpReader, DamagedHeadersFailWithClearMessages) {
          "BMP: BitmapInfoHeader.biCompression invalid"},
         {"JPEG compression", info({.BitCount = 24, .Compression = 4}),
          "BMP: BitmapInfoHeader.biCompression invalid"},
-        {"header size 108", v4.Bytes(), "BMP: BitmapInfoHeader/BitmapCoreHeader invalid"},
+        {"header size 56", headerOfSize(56), "BMP: BitmapInfoHeader/BitmapCoreHeader invalid"},
+        {"header size 64", headerOfSize(64), "BMP: BitmapInfoHeader/BitmapCoreHeader invalid"},
+        {"header size 123", headerOfSize(123), "BMP: BitmapInfoHeader/BitmapCoreHeader invalid"},
+        {"header size 200", headerOfSize(200), "BMP: BitmapInfoHeader/BitmapCoreHeader invalid"},
+        {"cut larger header", cutV5Header(), "BMP: Unexpected end of file"},
         {"negative width", info({.Width = -5}), "Negative width"},
         {"INT_MIN height", info({.Height = INT_MIN}), "BMP: BitmapInfoHeader.biHeight invalid"},
         {"huge raster", info({.Width = 100000, .Height = 100000}), "BMP: Invalid size of image"},
@@ -364,6 +476,10 @@ TEST(BmpReader, InfoDescribesEachKind) {
         {BmpWithInfoHeader({.BitCount = 32}).Bytes(), "Windows, RGB", "16.7M", 1, 1, 32},
         {BmpWithInfoHeader({.BitCount = 1}).Bytes(), "Windows, RGB", "2", 1, 1, 1},
         {core.Bytes(), "OS/2", "16", 7, 9, 4},
+        {BmpWithInfoHeader({.Width = 5, .Height = 4, .BitCount = 24, .HeaderSize = 124}).Bytes(),
+         "Windows, RGB", "16.7M", 5, 4, 24},
+        {BmpWithInfoHeader({.BitCount = 32, .Compression = 3, .HeaderSize = 108}).Bytes(), "Windows", "16.7M",
+         1, 1, 32},
     };
     for (const auto& c : cases) {
         platform::TMemoryStream s(c.bytes);

@@ -3,6 +3,7 @@
 #include "BmpFixtures.h"
 #include "pgraphic/PixelGraphic.h"
 #include "platform/Stream.h"
+#include "testsupport/PeakResident.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,19 +16,9 @@ namespace {
 
 using test::TBytes;
 
-constexpr std::int64_t kMegabyte = std::int64_t(1) << 20;
-
-// The process's peak resident memory since the last ResetPeakResident, in bytes.
-std::int64_t PeakResident() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6)) * 1024;
-    return -1;
-}
-
-void ResetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using testsupport::kMegabyte;
+using testsupport::PeakResident;
+using testsupport::ResetPeakResident;
 
 std::vector<std::uint8_t> PngChunk(std::string_view type, const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> bytes;

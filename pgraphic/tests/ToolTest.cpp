@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 namespace pg {
@@ -184,6 +185,47 @@ TEST_F(ToolTest, HelpVersionAndFormats) {
                   "colors, 256 shades of gray, 256 colors, 16.7 million colors)\n"),
               std::string::npos)
         << formats.Out;
+}
+
+// Root converting into a folder a user may write: nothing the user planted there steers the output
+// elsewhere, special files stay, and a planted file's set-id and world-write bits are not kept.
+TEST_F(ToolTest, ConvertAsRootIsNotSteeredByWhatAUserPlantedInTheOutputFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can be tricked this way";
+    constexpr uid_t nobody = 65534;
+    const std::string picture = ManyColourPicture();
+    const std::string secret = File("secret");
+    std::ofstream(secret) << "root's secret";
+    ::chmod(secret.c_str(), 0600);
+    fs::create_directories(File("out"));
+    ::chown(File("out").c_str(), nobody, nobody);
+    fs::create_symlink(secret, File("out/link.bmp"));
+    ::lchown(File("out/link.bmp").c_str(), nobody, nobody);
+    ASSERT_EQ(::mkfifo(File("out/fifo.bmp").c_str(), 0666), 0);
+    ASSERT_EQ(::mknod(File("out/null.bmp").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    std::ofstream(File("out/setid.bmp")) << "planted";
+    ::chown(File("out/setid.bmp").c_str(), nobody, nobody);
+    ::chmod(File("out/setid.bmp").c_str(), 06777);
+    const std::pair<const char*, std::string> refused[] = {
+        {"link.bmp",
+         "the link \"" + File("out/link.bmp") + "\" is not followed, since another user could have made it"},
+        {"fifo.bmp", "it is a FIFO, not a regular file"},
+        {"null.bmp", "it is a device, not a regular file"},
+    };
+    for (const auto& [name, reason] : refused) {
+        const TResult r = Run("convert " + picture + " " + File("out/") + name);
+        EXPECT_EQ(r.Status, 1) << name;
+        EXPECT_EQ(r.Err, "pgraphic: Cannot create file \"" + File("out/") + name + "\": " + reason + "\n");
+    }
+    EXPECT_EQ(Read(secret), "root's secret");
+    EXPECT_TRUE(fs::is_fifo(File("out/fifo.bmp")));
+    EXPECT_TRUE(fs::is_character_file(File("out/null.bmp")));
+
+    ASSERT_EQ(Run("convert " + picture + " " + File("out/setid.bmp")).Status, 0);
+    struct stat st {};
+    ::stat(File("out/setid.bmp").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0775u);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(File("out")), {}), 4) << "no temporary file is left";
 }
 
 TEST_F(ToolTest, ConvertResizesAndReducesColours) {

@@ -85,12 +85,16 @@ TFreeTypeFace* OpenShared(const TFaceFile& file, const TFontRequest& request) {
 
 } // namespace
 
-TFreeTypeFace* FindFallbackFace(const TFontRequest& request, const std::string& exceptFile, char32_t c,
-                                bool preferColour) {
+TFreeTypeFace* FindFallbackFace(const TFontRequest& request, const std::string& exceptFile,
+                                std::u32string_view characters, bool preferColour) {
+    const auto hasAll = [&](const TCandidate& candidate) {
+        for (char32_t c : characters)
+            if (!FcCharSetHasChar(candidate.Charset.get(), c)) return false;
+        return true;
+    };
     for (const bool colourOnly : {preferColour, false}) {
         for (const TCandidate& candidate : CandidatesFor(request)) {
-            if (candidate.File.File == exceptFile || (colourOnly && !candidate.Colour) ||
-                !FcCharSetHasChar(candidate.Charset.get(), c))
+            if (candidate.File.File == exceptFile || (colourOnly && !candidate.Colour) || !hasAll(candidate))
                 continue;
             if (TFreeTypeFace* face = OpenShared(candidate.File, request)) return face;
         }

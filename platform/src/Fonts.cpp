@@ -298,7 +298,18 @@ TFreeTypeFace* TFreeTypeFace::FallbackFor(char32_t c, bool preferColour) {
     std::lock_guard lock(FontLock());
     const char32_t key = c | (preferColour ? 0x80000000u : 0);
     if (auto it = FFallbacks.find(key); it != FFallbacks.end()) return it->second;
-    return FFallbacks.emplace(key, FindFallbackFace(FRequest, FFile.File, c, preferColour)).first->second;
+    return FFallbacks
+        .emplace(key, FindFallbackFace(FRequest, FFile.File, std::u32string_view(&c, 1), preferColour))
+        .first->second;
+}
+
+TFreeTypeFace* TFreeTypeFace::FallbackForAll(std::u32string_view characters) {
+    std::lock_guard lock(FontLock());
+    std::u32string key(characters);
+    if (auto it = FClusterFallbacks.find(key); it != FClusterFallbacks.end()) return it->second;
+    return FClusterFallbacks
+        .emplace(std::move(key), FindFallbackFace(FRequest, FFile.File, characters, false))
+        .first->second;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct hb_font_t;
@@ -79,6 +80,9 @@ public:
     // fontconfig's order for this face's request that has it, a colour face first when
     // `preferColour` (emoji). Null when no installed face has it.
     TFreeTypeFace* FallbackFor(char32_t c, bool preferColour);
+    // The first installed face in that order that has every one of `characters` (a letter and its
+    // marks, each once), which this face does not; null when none has them all.
+    TFreeTypeFace* FallbackForAll(std::u32string_view characters);
 
 private:
     static constexpr char32_t kFastRange = 256;
@@ -115,13 +119,15 @@ private:
     std::unordered_map<unsigned, TGlyphImage> FGlyphsById;
     std::unordered_map<std::uint64_t, int> FKerning;
     std::unordered_map<char32_t, TFreeTypeFace*> FFallbacks;
+    std::unordered_map<std::u32string, TFreeTypeFace*> FClusterFallbacks;
     // Advances and kerning of the first 256 code points, kUnknown until first asked for.
     std::unique_ptr<std::atomic<int>[]> FFastAdvance;
     std::unique_ptr<std::atomic<int>[]> FFastKerning;
 };
 
-// The fallback faces' fontconfig order and opening, in FontFallback.cpp; callers hold FontLock.
-TFreeTypeFace* FindFallbackFace(const TFontRequest& request, const std::string& exceptFile, char32_t c,
-                                bool preferColour);
+// The fallback faces' fontconfig order and opening, in FontFallback.cpp: the first face that has
+// all of `characters`; callers hold FontLock.
+TFreeTypeFace* FindFallbackFace(const TFontRequest& request, const std::string& exceptFile,
+                                std::u32string_view characters, bool preferColour);
 
 } // namespace platform

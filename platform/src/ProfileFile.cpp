@@ -1,14 +1,17 @@
 // Profile (INI) files with the behaviour of the Windows profile functions.
 #include "platform/ProfileFile.h"
 
-#include "platform/Stream.h"
+#include "platform/ReplacingFileStream.h"
 #include "platform/TextEncoding.h"
 #include "platform/TextFile.h"
+#include "platform/TextLineReader.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -26,6 +29,12 @@ bool SameText(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// Whether no file of that name exists (the name leads nowhere).
+bool Missing(const std::string& fileName) {
+    struct stat st {};
+    return ::stat(fileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 // The file's text and lines; no lines when the file cannot be read.
@@ -93,6 +102,26 @@ TLocation Locate(const TLines& lines, std::string_view section, std::string_view
 
 } // namespace
 
+std::vector<std::optional<std::string>> ReadProfileSection(TTextLineReader& lines, std::string_view section,
+                                                           const std::vector<std::string_view>& keys) {
+    std::vector<std::optional<std::string>> values(keys.size());
+    bool inside = false;
+    for (std::string_view line; lines.Next(line);) {
+        std::string_view name;
+        if (SectionName(line, name)) {
+            if (inside) break;
+            inside = SameText(name, section);
+            continue;
+        }
+        std::string_view key, value;
+        if (!inside || !KeyValue(line, key, value)) continue;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (!values[i] && SameText(key, keys[i]))
+                values[i] = std::string(Utf8Prefix(Unquoted(value), TIniFile::kMaxValueLength));
+    }
+    return values;
+}
+
 bool ParseProfileInteger(std::string_view text, std::int32_t& value) {
     text = Trim(text);
     bool negative = false;
@@ -118,10 +147,19 @@ bool ParseProfileInteger(std::string_view text, std::int32_t& value) {
     return true;
 }
 
+void TIniFile::CheckReadable() const {
+    if (Missing(FFileName)) return;
+    try {
+        TTextFile::Load(FFileName);
+    } catch (const EStreamError& e) {
+        throw EIniFileException(e.what());
+    }
+}
+
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Key,
                                  std::string_view Default) const {
-    FRead = ReadLines(FFileName);
-    const auto& lines = FRead->Lines();
+    const auto file = ReadLines(FFileName);
+    const auto& lines = file->Lines();
     const TLocation at = Locate(lines, Section, Key);
     std::string_view value = Default;
     std::string_view k;
@@ -147,7 +185,14 @@ void TIniFile::WriteString(std::string_view Section, std::string_view Key, std::
 }
 
 void TIniFile::WriteStrings(const std::vector<TProfileEntry>& Entries) {
-    const auto old = ReadLines(FFileName);
+    // A file that is there but cannot be read (too large, say) is not replaced by the new keys alone.
+    std::shared_ptr<const TTextFile> old;
+    try {
+        old = TTextFile::Load(FFileName);
+    } catch (const EStreamError&) {
+        if (!Missing(FFileName)) throw EIniFileException("Unable to write to " + FFileName);
+        old = std::make_shared<const TTextFile>(std::string());
+    }
     std::vector<std::string> lines(old->Lines().begin(), old->Lines().end());
     for (const TProfileEntry& e : Entries) {
         const TLocation at = Locate(lines, e.Section, e.Key);

@@ -37,10 +37,52 @@ bool ScriptOfItsOwn(hb_script_t script) {
     return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
 }
 
+// Scripts written without blanks between words, whose words only a dictionary finds.
+bool WordsNeedADictionary(hb_script_t script) {
+    return script == HB_SCRIPT_THAI || script == HB_SCRIPT_LAO || script == HB_SCRIPT_KHMER ||
+           script == HB_SCRIPT_MYANMAR;
+}
+
+// Characters a face need not have to draw a cluster: shaping handles them itself.
+bool DefaultIgnorable(char32_t c) {
+    return c == 0x200C || c == kZeroWidthJoiner || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// The letter that a letter and its marks make together, or 0 when Unicode has none.
+char32_t Precomposed(const TShapingLibraries& hb, hb_unicode_funcs_t* funcs, std::u32string_view cluster) {
+    hb_codepoint_t composed = cluster[0];
+    for (char32_t mark : cluster.substr(1))
+        if (!hb.hb_unicode_compose(funcs, composed, mark, &composed)) return 0;
+    return composed;
+}
+
+// The face for a letter and its marks: the chosen one when it has the letter they make together
+// (shaping composes them), else the chosen one, the face of the cluster before or the first
+// fallback face that has every one of them. Null when none has them all.
+TFreeTypeFace* FaceForCluster(const TShapingLibraries& hb, hb_unicode_funcs_t* funcs, TFreeTypeFace& primary,
+                              TFreeTypeFace* previous, std::u32string_view cluster) {
+    if (const char32_t composed = Precomposed(hb, funcs, cluster); composed && primary.GlyphIndex(composed))
+        return &primary;
+    std::u32string wanted;
+    for (char32_t c : cluster)
+        if (!DefaultIgnorable(c)) wanted += c;
+    // A hostile cluster repeats the same few marks: each is asked for once.
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    const auto hasAll = [&](TFreeTypeFace& face) {
+        return std::all_of(wanted.begin(), wanted.end(), [&](char32_t c) { return face.GlyphIndex(c) != 0; });
+    };
+    if (hasAll(primary)) return &primary;
+    if (previous && previous != &primary && hasAll(*previous)) return previous;
+    return primary.FallbackForAll(wanted);
+}
+
 } // namespace
 
 TShapedParagraph::TShapedParagraph(const TShapingLibraries& libraries, TFreeTypeFace& primary,
-                                   std::string_view text, FriBidiParType& direction) {
+                                   std::string_view text, FriBidiParType& direction)
+    : FPrimary(&primary) {
     FText.reserve(text.size());
     FOffsets.reserve(text.size() + 1);
     for (std::size_t i = 0; i < text.size();) {
@@ -60,7 +102,7 @@ TShapedParagraph::TShapedParagraph(const TShapingLibraries& libraries, TFreeType
                                                       &direction, levels.data()) == 0)
         std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
 
-    Itemize(libraries, primary, levels);
+    std::vector<hb_script_t> scripts = Itemize(libraries, primary, levels);
     Shape(libraries);
 
     // libunibreak 1.1 aborts on regional indicators (the halves of flags) next to other
@@ -72,20 +114,74 @@ TShapedParagraph::TShapedParagraph(const TShapingLibraries& libraries, TFreeType
     FBreaks.assign(n, LINEBREAK_NOBREAK);
     libraries.set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(breakable.data()), n, nullptr,
                                    FBreaks.data());
+    BreakDictionaryWords(libraries, scripts);
+    // Korean words are kept whole, as desktop text does: its lines break at blanks only.
+    for (std::size_t i = 1; i < n; ++i)
+        if (scripts[i - 1] == HB_SCRIPT_HANGUL && scripts[i] == HB_SCRIPT_HANGUL && !Blank(i - 1) &&
+            !Blank(i))
+            FBreaks[i - 1] = LINEBREAK_NOBREAK;
 }
 
-void TShapedParagraph::Itemize(const TShapingLibraries& hb, TFreeTypeFace& primary,
-                               const std::vector<FriBidiLevel>& levels) {
+void TShapedParagraph::BreakDictionaryWords(const TShapingLibraries& libraries,
+                                            const std::vector<hb_script_t>& scripts) {
+    const std::size_t n = FText.size();
+    if (std::none_of(scripts.begin(), scripts.end(), WordsNeedADictionary)) return;
+    // ICU works in UTF-16; where each code point starts there.
+    std::vector<UChar> utf16;
+    std::vector<std::size_t> starts; // of code point i, and of the end
+    utf16.reserve(n);
+    for (char32_t c : FText) {
+        starts.push_back(utf16.size());
+        if (c >= 0x10000) {
+            utf16.push_back(UChar(0xD800 + ((c - 0x10000) >> 10)));
+            utf16.push_back(UChar(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            utf16.push_back(UChar(c));
+        }
+    }
+    starts.push_back(utf16.size());
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* words =
+        libraries.ubrk_open(UBRK_LINE, "", utf16.data(), std::int32_t(utf16.size()), &status);
+    if (U_FAILURE(status)) {
+        if (words) libraries.ubrk_close(words);
+        return;
+    }
+    // Only between two letters of such a script is ICU's verdict taken; elsewhere the Unicode
+    // rules have spoken already.
+    std::size_t i = 0;
+    for (std::int32_t at = libraries.ubrk_first(words); at != UBRK_DONE; at = libraries.ubrk_next(words)) {
+        while (i < n && starts[i] < std::size_t(at)) ++i;
+        if (i == 0 || i >= n || starts[i] != std::size_t(at)) continue;
+        if (WordsNeedADictionary(scripts[i - 1]) && WordsNeedADictionary(scripts[i]))
+            FBreaks[i - 1] = LINEBREAK_ALLOWBREAK;
+    }
+    libraries.ubrk_close(words);
+}
+
+std::vector<hb_script_t> TShapedParagraph::Itemize(const TShapingLibraries& hb, TFreeTypeFace& primary,
+                                                   const std::vector<FriBidiLevel>& levels) {
     const std::size_t n = FText.size();
     hb_unicode_funcs_t* funcs = hb.hb_unicode_funcs_get_default();
     std::vector<TFreeTypeFace*> faces(n, &primary);
     std::vector<hb_script_t> scripts(n, HB_SCRIPT_COMMON);
+    for (std::size_t i = 0; i < n; ++i) scripts[i] = hb.hb_unicode_script(funcs, FText[i]);
     for (std::size_t i = 0; i < n; ++i) {
         const char32_t c = FText[i];
-        scripts[i] = hb.hb_unicode_script(funcs, c);
         if (i > 0 && JoinsPrevious(hb, funcs, c)) {
             faces[i] = faces[i - 1];
             continue;
+        }
+        std::size_t clusterEnd = i + 1;
+        while (clusterEnd < n && JoinsPrevious(hb, funcs, FText[clusterEnd])) ++clusterEnd;
+        if (clusterEnd > i + 1 && !EmojiByDefault(c) && FText[i + 1] != kEmojiPresentation) {
+            // A letter with marks comes from one face that has them all, where there is one:
+            // marks from another face than their letter are not placed on it.
+            if (TFreeTypeFace* face = FaceForCluster(hb, funcs, primary, i > 0 ? faces[i - 1] : &primary,
+                                                     std::u32string_view(FText).substr(i, clusterEnd - i))) {
+                faces[i] = face;
+                continue;
+            }
         }
         const bool covered = primary.GlyphIndex(c) != 0;
         const bool emoji = EmojiByDefault(c) || (i + 1 < n && FText[i + 1] == kEmojiPresentation);
@@ -124,6 +220,7 @@ void TShapedParagraph::Itemize(const TShapingLibraries& hb, TFreeTypeFace& prima
             FRuns.push_back({faces[i], levels[i], scripts[i], i, i, {}});
         FRuns.back().End = i + 1;
     }
+    return scripts;
 }
 
 void TShapedParagraph::Shape(const TShapingLibraries& hb) {
@@ -165,7 +262,7 @@ bool TShapedParagraph::BreakInsideWord(std::size_t i) const {
            FClusterStart[i] && FText[i - 1] != kZeroWidthJoiner;
 }
 
-std::vector<TShapedLineRange> TShapedParagraph::BreakLines(int width, bool wordBreak) const {
+std::vector<TShapedLineRange> TShapedParagraph::BreakLines(int width, bool wordBreak, bool breakWords) const {
     const std::size_t n = FText.size();
     const auto inkedEnd = [&](std::size_t begin, std::size_t end) {
         while (end > begin && Blank(end - 1)) --end;
@@ -191,11 +288,38 @@ std::vector<TShapedLineRange> TShapedParagraph::BreakLines(int width, bool wordB
             lineStart = lineEnd = pos = word;
             continue;
         }
+        if (breakWords && lineEnd == lineStart && Pixels(lineStart, end) > width) {
+            // Broken between clusters where the next one would pass the edge, after one at least.
+            std::size_t cut = word + 1;
+            while (cut < end && !FClusterStart[cut]) ++cut;
+            for (std::size_t next = cut; next < end;) {
+                do ++next;
+                while (next < end && !FClusterStart[next]);
+                if (Pixels(lineStart, next) > width) break;
+                cut = next;
+            }
+            if (cut < end) {
+                lines.push_back({lineStart, cut, Pixels(lineStart, cut)});
+                lineStart = lineEnd = pos = cut;
+                continue;
+            }
+        }
         lineEnd = pos = end;
     }
     if (lineEnd > lineStart || lines.empty())
         lines.push_back({lineStart, lineEnd, Pixels(lineStart, lineEnd)});
     return lines;
+}
+
+TShapedParagraph::TLineMetrics TShapedParagraph::LineMetrics(std::size_t begin, std::size_t end) const {
+    TLineMetrics metrics{FPrimary->Ascent(), FPrimary->Descent()};
+    const auto first =
+        std::partition_point(FRuns.begin(), FRuns.end(), [&](const TRun& run) { return run.End <= begin; });
+    for (auto run = first; run != FRuns.end() && run->Begin < end; ++run) {
+        metrics.Ascent = std::max(metrics.Ascent, run->Face->Ascent());
+        metrics.Descent = std::max(metrics.Descent, run->Face->Descent());
+    }
+    return metrics;
 }
 
 std::vector<TShapedGlyph> TShapedParagraph::VisualGlyphs(std::size_t begin, std::size_t end) const {

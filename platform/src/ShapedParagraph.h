@@ -36,11 +36,20 @@ public:
 
     // The lines in a box `width` pixels wide: with `wordBreak` broken greedily at blanks (the
     // blanks at a break are dropped) and, inside runs without blanks, where Unicode's line
-    // breaking rules allow; without it, the whole paragraph.
-    std::vector<TShapedLineRange> BreakLines(int width, bool wordBreak) const;
+    // breaking rules and the dictionaries allow; without it, the whole paragraph. With
+    // `breakWords` a word wider than the box is broken between its clusters at the edge.
+    std::vector<TShapedLineRange> BreakLines(int width, bool wordBreak, bool breakWords) const;
 
     // The glyphs of code points [begin, end) in visual order, placed from the line's start.
     std::vector<TShapedGlyph> VisualGlyphs(std::size_t begin, std::size_t end) const;
+
+    // The room a line of code points [begin, end) needs above and below its baseline: that of the
+    // tallest of the faces it draws from, the chosen one included.
+    struct TLineMetrics {
+        int Ascent = 0;
+        int Descent = 0;
+    };
+    TLineMetrics LineMetrics(std::size_t begin, std::size_t end) const;
 
 private:
     struct TRunGlyph {
@@ -56,8 +65,13 @@ private:
         std::vector<TRunGlyph> Glyphs; // in visual order, as HarfBuzz gives them
     };
 
-    void Itemize(const TShapingLibraries& libraries, TFreeTypeFace& primary,
-                 const std::vector<FriBidiLevel>& levels);
+    // Chooses the faces and runs; returns each code point's script, blanks and marks taking
+    // the script around them.
+    std::vector<hb_script_t> Itemize(const TShapingLibraries& libraries, TFreeTypeFace& primary,
+                                     const std::vector<FriBidiLevel>& levels);
+    // Lets lines break between the words of scripts written without blanks, found by ICU's
+    // dictionaries.
+    void BreakDictionaryWords(const TShapingLibraries& libraries, const std::vector<hb_script_t>& scripts);
     void Shape(const TShapingLibraries& libraries);
     bool Blank(std::size_t i) const { return FText[i] == U' '; }
     bool BreakInsideWord(std::size_t i) const;
@@ -65,6 +79,7 @@ private:
         return int((FPrefix[end] - FPrefix[begin] + 32) >> 6);
     }
 
+    TFreeTypeFace* FPrimary = nullptr;
     std::u32string FText;
     std::vector<std::size_t> FOffsets;
     std::vector<TRun> FRuns;

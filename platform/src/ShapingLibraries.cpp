@@ -1,42 +1,52 @@
-// Loading HarfBuzz, FriBidi and libunibreak by hand: linking them would make every start of the
-// programs load them (HarfBuzz brings GLib), though most texts never need them.
+// Loading the shaping module: linking HarfBuzz, FriBidi, libunibreak and ICU into the programs
+// would make every start load them (HarfBuzz brings GLib), though most texts never need them.
 #include "ShapingLibraries.h"
 
-#include <dlfcn.h>
-#include <initializer_list>
-#include <type_traits>
+#include "platform/ProgramModule.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
 
 namespace platform {
 namespace {
 
-TShapingLibraries* Load() {
-    static TShapingLibraries libraries;
-    void* harfBuzz = dlopen("libharfbuzz.so.0", RTLD_NOW | RTLD_LOCAL);
-    void* fribidi = dlopen("libfribidi.so.0", RTLD_NOW | RTLD_LOCAL);
-    void* unibreak = dlopen("libunibreak.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!harfBuzz || !fribidi || !unibreak) return nullptr;
-    bool complete = true;
-    const auto find = [&](auto& pointer, const char* name) {
-        void* symbol = nullptr;
-        for (void* library : {harfBuzz, fribidi, unibreak})
-            if (!symbol) symbol = dlsym(library, name);
-        pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(symbol);
-        complete = complete && symbol;
-    };
-#define ZX_SHAPING_FIND(name) find(libraries.name, #name);
-    ZX_SHAPING_FUNCTIONS(ZX_SHAPING_FIND)
-#undef ZX_SHAPING_FIND
-    if (!complete) return nullptr;
-    libraries.init_linebreak();
-    // The libraries stay loaded for the rest of the process: faces keep their shaping fonts.
-    return &libraries;
+struct TLoaded {
+    const TShapingLibraries* Libraries = nullptr;
+    std::string Reason;
+};
+
+const TLoaded& Loaded() {
+    // The module stays loaded for the rest of the process: faces keep their shaping fonts.
+    static const TLoaded loaded = [] {
+        TLoaded result;
+        try {
+            const auto entry = reinterpret_cast<TShapingModuleEntry>(
+                ProgramModuleSymbol(kShapingModuleFile, kShapingModuleSymbol));
+            result.Libraries = entry();
+        } catch (const std::runtime_error& error) {
+            result.Reason = error.what();
+        }
+        return result;
+    }();
+    return loaded;
 }
 
 } // namespace
 
 const TShapingLibraries* ShapingLibraries() {
-    static const TShapingLibraries* libraries = Load();
+    static const TShapingLibraries* libraries = [] {
+        const TLoaded& loaded = Loaded();
+        if (!loaded.Libraries)
+            std::fprintf(stderr, "%s: complex scripts cannot be shaped and are drawn plainly: %s\n",
+                         program_invocation_short_name, loaded.Reason.c_str());
+        return loaded.Libraries;
+    }();
     return libraries;
+}
+
+const std::string& ShapingUnavailableReason() {
+    return Loaded().Reason;
 }
 
 } // namespace platform

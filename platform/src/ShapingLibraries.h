@@ -1,5 +1,6 @@
-// The shaping, bidirectional and line-breaking libraries, loaded on the first text that needs them:
-// plain text never pays for loading them, and without them such text is drawn unshaped.
+// The shaping, bidirectional, line-breaking and word-breaking libraries, reached through the
+// shaping module beside the program, which links them. It is loaded on the first text that needs
+// it: plain text never pays for loading them, and without it such text is drawn unshaped.
 #pragma once
 
 #include <fribidi.h>
@@ -7,6 +8,8 @@
 #include <hb-ot.h>
 #include <hb.h>
 #include <linebreak.h>
+#include <string>
+#include <unicode/ubrk.h>
 
 namespace platform {
 
@@ -31,11 +34,15 @@ namespace platform {
     X(hb_unicode_funcs_get_default)                                                                          \
     X(hb_unicode_script)                                                                                     \
     X(hb_unicode_general_category)                                                                           \
+    X(hb_unicode_compose)                                                                                    \
     X(fribidi_get_bidi_types)                                                                                \
     X(fribidi_get_bracket_types)                                                                             \
     X(fribidi_get_par_embedding_levels_ex)                                                                   \
-    X(init_linebreak)                                                                                        \
-    X(set_linebreaks_utf32)
+    X(set_linebreaks_utf32)                                                                                  \
+    X(ubrk_open)                                                                                             \
+    X(ubrk_close)                                                                                            \
+    X(ubrk_first)                                                                                            \
+    X(ubrk_next)
 
 struct TShapingLibraries {
 #define ZX_SHAPING_POINTER(name) decltype(&::name) name = nullptr;
@@ -43,7 +50,16 @@ struct TShapingLibraries {
 #undef ZX_SHAPING_POINTER
 };
 
-// The loaded libraries, or null when one of them is not installed. Loaded once per process.
+inline constexpr const char* kShapingModuleFile = "text_shaping.so";
+inline constexpr const char* kShapingModuleSymbol = "ZxShapingLibraries";
+// The module's entry: the libraries' functions, ready for use.
+using TShapingModuleEntry = const TShapingLibraries* (*)();
+
+// The libraries, or null when the module or a library it needs is not installed; loaded once per
+// process. The first call that finds them missing says so on stderr.
 const TShapingLibraries* ShapingLibraries();
+
+// Why complex scripts cannot be shaped, or empty when they can. Says nothing on stderr.
+const std::string& ShapingUnavailableReason();
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // Shortcuts written as XDG desktop entries, so that an autostart folder starts the program.
 #include "platform/ShellLink.h"
 
-#include "platform/Stream.h"
+#include "platform/ReplacingFileStream.h"
 
 #include <filesystem>
 

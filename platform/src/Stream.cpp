@@ -1,13 +1,12 @@
 // Byte streams over POSIX files and memory.
 #include "platform/Stream.h"
 
-#include "platform/FileSystem.h"
+#include "LinkRule.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,9 +41,17 @@ constexpr std::size_t kReadAhead = std::size_t(64) << 10;
 } // namespace
 
 TFileStream::TFileStream(const std::string& fileName, TMode mode) : FFileName(fileName) {
-    if (mode == TMode::OpenRead) {
+    if (mode == TMode::OpenRead || mode == TMode::OpenReadGuarded) {
         // Opened without waiting: a FIFO or device would otherwise block here until a writer comes.
-        FHandle = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+        if (mode == TMode::OpenRead) {
+            FHandle = ::open(fileName.c_str(), kFlags);
+        } else {
+            const auto name =
+                detail::ResolveName(fileName, detail::TLinkHandling::Follow, detail::TPurpose::Read);
+            if (!name.Exists) errno = ENOENT;
+            FHandle = name.Exists ? ::openat(name.Folder.Get(), name.Name.c_str(), kFlags | O_NOFOLLOW) : -1;
+        }
         if (FHandle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
         struct stat st {};
         if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -65,6 +72,13 @@ TFileStream::TFileStream(std::string fileName, int fd) : FFileName(std::move(fil
 
 TFileStream::~TFileStream() {
     Close();
+}
+
+std::uint32_t TFileStream::Mode() const {
+    struct stat st {};
+    if (::fstat(FHandle, &st) != 0)
+        throw EStreamError("Cannot examine \"" + FFileName + "\". " + std::strerror(errno));
+    return st.st_mode;
 }
 
 void TFileStream::Close() {
@@ -158,54 +172,6 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
     }
     FPosition = target;
     return target;
-}
-
-// --- TReplacingFileStream --------------------------------------------------------------------
-
-TReplacingFileStream::TTemporary TReplacingFileStream::CreateTemporaryBeside(const std::string& target) {
-    // The rename below needs only the folder's permission, so a file the user may not write (made
-    // read-only, or another user's) is refused here; root may replace it, as with cp.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-        throw EFCreateError("Cannot create file \"" + target + "\". " + std::strerror(errno));
-    std::random_device entropy;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = target + ".tmp" + std::to_string(entropy() % 1000000);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return {std::move(name), fd};
-        if (errno != EEXIST) break;
-    }
-    throw EFCreateError("Cannot create file \"" + target + "\". " + std::strerror(errno));
-}
-
-TReplacingFileStream::TReplacingFileStream(const std::string& targetName)
-    : TReplacingFileStream(FollowLinks(targetName), CreateTemporaryBeside(FollowLinks(targetName))) {}
-
-TReplacingFileStream::TReplacingFileStream(std::string targetName, TTemporary temporary)
-    : TFileStream(std::move(temporary.Name), temporary.Handle), FTarget(std::move(targetName)) {
-    // A replaced file keeps its permissions.
-    struct stat existing {};
-    if (::stat(FTarget.c_str(), &existing) == 0) ::fchmod(Handle(), existing.st_mode & 07777);
-}
-
-TReplacingFileStream::~TReplacingFileStream() {
-    if (FCommitted) return;
-    Close();
-    ::unlink(FileName().c_str());
-}
-
-void TReplacingFileStream::Commit() {
-    if (::fsync(Handle()) != 0) {
-        FWriteError = errno;
-        throw EWriteError();
-    }
-    Close();
-    if (::rename(FileName().c_str(), FTarget.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(FileName().c_str());
-        FCommitted = true; // nothing left to clean up
-        throw EFCreateError("Cannot create file \"" + FTarget + "\". " + std::strerror(error));
-    }
-    FCommitted = true;
 }
 
 // --- TMemoryStream ---------------------------------------------------------------------------

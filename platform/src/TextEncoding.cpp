@@ -22,8 +22,13 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
     } else if (cp < 0x800) {
         out += char(0xC0 | cp >> 6);
         out += char(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += char(0xE0 | cp >> 12);
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | cp >> 18);
+        out += char(0x80 | ((cp >> 12) & 0x3F));
         out += char(0x80 | ((cp >> 6) & 0x3F));
         out += char(0x80 | (cp & 0x3F));
     }
@@ -111,14 +116,67 @@ std::string DecodeLines(std::string_view bytes) {
 
 } // namespace
 
+TByteOrderMark ByteOrderMarkOf(std::string_view bytes, std::size_t& length) {
+    length = 0;
+    if (bytes.starts_with(kByteOrderMark)) {
+        length = kByteOrderMark.size();
+        return TByteOrderMark::Utf8;
+    }
+    if (bytes.starts_with("\xFF\xFE")) {
+        length = 2;
+        return TByteOrderMark::Utf16LittleEndian;
+    }
+    if (bytes.starts_with("\xFE\xFF")) {
+        length = 2;
+        return TByteOrderMark::Utf16BigEndian;
+    }
+    return TByteOrderMark::None;
+}
+
+std::string DecodeLine(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    std::string out;
+    AppendWindows1252(out, bytes);
+    return out;
+}
+
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit = [&](std::size_t i) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? std::uint32_t(a << 8 | b) : std::uint32_t(b << 8 | a);
+    };
+    const std::size_t end = bytes.size() & ~std::size_t(1);
+    for (std::size_t i = 0; i < end; i += 2) {
+        std::uint32_t cp = unit(i);
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 2 < end && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
 std::string DecodeText(std::string_view bytes) {
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    std::size_t mark = 0;
+    const TByteOrderMark kind = ByteOrderMarkOf(bytes, mark);
+    if (kind == TByteOrderMark::Utf16LittleEndian || kind == TByteOrderMark::Utf16BigEndian)
+        return DecodeUtf16(bytes.substr(mark), kind == TByteOrderMark::Utf16BigEndian);
+    bytes.remove_prefix(mark);
     return IsValidUtf8(bytes) ? std::string(bytes) : DecodeLines(bytes);
 }
 
 std::string DecodeText(std::string&& bytes) {
+    std::size_t mark = 0;
+    const TByteOrderMark kind = ByteOrderMarkOf(bytes, mark);
+    if (kind != TByteOrderMark::None && kind != TByteOrderMark::Utf8)
+        return DecodeText(std::string_view(bytes));
     // A file that is UTF-8 throughout, the usual case, is kept without a copy.
-    if (std::string_view(bytes).starts_with(kByteOrderMark)) bytes.erase(0, kByteOrderMark.size());
+    bytes.erase(0, mark);
     return IsValidUtf8(bytes) ? std::move(bytes) : DecodeLines(bytes);
 }
 

@@ -62,11 +62,12 @@ TRunWidth WidthOf(TFontFace& face, std::string_view run) {
     return result;
 }
 
-// A laid-out line as a part of the text, and its width without the blanks at its end; a shaped
-// line also names its code points in the shaped paragraph.
+// A laid-out line as a part of the text, its width without the blanks at its end, and its room
+// above the baseline and in all; a shaped line also names its code points in the shaped paragraph.
 struct TLineSpan {
     std::string_view Text;
     int Width = 0;
+    int Ascent = 0, Height = 0;
     std::shared_ptr<const TShapedParagraph> Shaped;
     std::size_t Begin = 0, End = 0;
 };
@@ -122,7 +123,7 @@ class TLineBreaker {
 public:
     TLineBreaker(TFontFace& face, std::string_view text, int width, unsigned flags)
         : FFace(face), FShapingFace(dynamic_cast<TFreeTypeFace*>(&face)), FText(text), FWidth(width),
-          FWordBreak(flags & DT_WORDBREAK) {
+          FWordBreak(flags & DT_WORDBREAK), FBreakWords(FWordBreak && (flags & DT_EDITCONTROL)) {
         FDone = text.empty();
         if (!FDone) StartParagraph(0);
     }
@@ -145,6 +146,7 @@ private:
     const std::string_view FText;
     const int FWidth;
     const bool FWordBreak;
+    const bool FBreakWords; // a word wider than the box is broken where it reaches the edge
     bool FDone = false;
 
     std::size_t FPos = 0;       // the next piece of the paragraph starts here
@@ -191,7 +193,7 @@ private:
             FWindowStart = FPos;
             FWindow = std::make_shared<TShapedParagraph>(*FShaping, *FShapingFace,
                                                          FText.substr(FPos, windowEnd - FPos), FDirection);
-            std::vector<TShapedLineRange> lines = FWindow->BreakLines(FWidth, FWordBreak);
+            std::vector<TShapedLineRange> lines = FWindow->BreakLines(FWidth, FWordBreak, FBreakWords);
             if (windowEnd < end && lines.size() > 1) {
                 // The window's last line may go on in the next window.
                 FPos = FWindowStart + FWindow->ByteOffset(lines.back().Begin);
@@ -208,8 +210,14 @@ private:
         FShapedLines.pop_front();
         const std::size_t begin = FWindowStart + FWindow->ByteOffset(line.Begin);
         FParagraphHasLine = true;
+        const TShapedParagraph::TLineMetrics metrics = FWindow->LineMetrics(line.Begin, line.End);
         return TLineSpan{FText.substr(begin, FWindowStart + FWindow->ByteOffset(line.End) - begin),
-                         line.Width, FWindow, line.Begin, line.End};
+                         line.Width,
+                         metrics.Ascent,
+                         metrics.Ascent + metrics.Descent,
+                         FWindow,
+                         line.Begin,
+                         line.End};
     }
 
     // Moves past the line break at FPos, where the paragraph just handed out ended.
@@ -229,7 +237,28 @@ private:
 
     TLineSpan Line(std::size_t begin, std::size_t end, int width) {
         FParagraphHasLine = true;
-        return {FText.substr(begin, end - begin), width, nullptr, 0, 0};
+        return {FText.substr(begin, end - begin), width, FFace.Ascent(), FFace.LineHeight(), nullptr, 0, 0};
+    }
+
+    // The line that a piece too wide for the box starts, broken where the next character would
+    // pass the edge (after one character at least); the rest of the piece starts the next line.
+    TLineSpan CutLine() {
+        std::size_t cut = FLineStart;
+        int width = 0;
+        char32_t previous = 0;
+        while (!ParagraphEndsAt(cut)) {
+            std::size_t next = cut;
+            const char32_t c = NextCodePoint(FText, next);
+            const int wider = width + (cut > FLineStart ? FFace.Kerning(previous, c) : 0) + FFace.Advance(c);
+            if (wider > FWidth && cut > FLineStart) break;
+            width = wider;
+            previous = c;
+            cut = next;
+        }
+        const TLineSpan line = Line(FLineStart, cut, width);
+        FPos = FLineStart = FLineEnd = cut;
+        FLineWidth = 0;
+        return line;
     }
 
     std::optional<TLineSpan> NextInParagraph() {
@@ -255,6 +284,7 @@ private:
                 joint = FFace.Kerning(FLastChar, NextCodePoint(inked, first));
             }
             const int candidate = FLineWidth + joint + piece.Width;
+            if (lineEmpty && FBreakWords && candidate > FWidth) return CutLine();
             if (!lineEmpty && candidate > FWidth) {
                 const TLineSpan line = Line(FLineStart, FLineEnd, FLineWidth);
                 // The blanks at the break are dropped.
@@ -282,21 +312,34 @@ std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int 
     while (lines.size() <= maxLines) {
         const auto line = breaker.Next();
         if (!line) break;
-        lines.push_back({Decode(line->Text), line->Width,
-                         line->Shaped ? line->Shaped->VisualGlyphs(line->Begin, line->End)
-                                      : std::vector<TShapedGlyph>{}});
+        lines.push_back(
+            {Decode(line->Text), line->Width,
+             line->Shaped ? line->Shaped->VisualGlyphs(line->Begin, line->End) : std::vector<TShapedGlyph>{},
+             line->Ascent, line->Height});
     }
     return lines;
 }
 
-int TextHeight(TFontFace& face, std::string_view text, int width, unsigned flags, int limit) {
-    const int lineHeight = face.LineHeight();
-    const std::size_t maxLines = lineHeight > 0 && limit >= 0 ? std::size_t(limit / lineHeight)
-                                                              : std::numeric_limits<std::size_t>::max();
+TTextExtent TextExtent(TFontFace& face, std::string_view text, int width, unsigned flags, int limit) {
     TLineBreaker breaker(face, text, width, flags);
-    std::size_t count = 0;
-    while (count <= maxLines && breaker.Next()) ++count;
-    return int(count) * lineHeight;
+    std::int64_t height = 0;
+    int widest = 0;
+    // Lines of no height (a face without metrics) never reach the limit: all are counted.
+    while (limit < 0 || height <= limit) {
+        const auto line = breaker.Next();
+        if (!line) break;
+        height += line->Height;
+        widest = std::max(widest, line->Width);
+    }
+    return {int(std::min<std::int64_t>(height, INT_MAX)), widest};
+}
+
+int TextHeight(TFontFace& face, std::string_view text, int width, unsigned flags, int limit) {
+    return TextExtent(face, text, width, flags, limit).Height;
+}
+
+const std::string& ComplexScriptsUnavailable() {
+    return ShapingUnavailableReason();
 }
 
 int LineLeft(const TTextRect& rect, const TLayoutLine& line, unsigned flags) {
@@ -312,7 +355,7 @@ void DrawLine(TFontFace& face, const TTextRect& rect, const TLineSpan& line, uns
               int firstColumn, int endColumn, const TCoveragePlot& plot) {
     const std::int64_t reach = 4 * std::int64_t(face.LineHeight());
     std::int64_t pen = LineLeft(rect, TLayoutLine{{}, line.Width, {}}, flags);
-    const int baseline = lineTop + face.Ascent();
+    const int baseline = lineTop + line.Ascent;
     char32_t previous = 0;
     for (std::size_t i = 0; i < line.Text.size();) {
         const bool first = i == 0;
@@ -337,11 +380,11 @@ void DrawLine(TFontFace& face, const TTextRect& rect, const TLineSpan& line, uns
 }
 
 // Draws one shaped line, its glyphs placed to the nearest pixel.
-void DrawShapedLine(TFontFace& face, const TTextRect& rect, const TLineSpan& line, unsigned flags,
-                    int lineTop, int firstColumn, int endColumn, const TCoveragePlot& plot,
+void DrawShapedLine(const TTextRect& rect, const TLineSpan& line, unsigned flags, int lineTop,
+                    int firstColumn, int endColumn, const TCoveragePlot& plot,
                     const TColourPlot& colourPlot) {
     const int left = LineLeft(rect, TLayoutLine{{}, line.Width, {}}, flags);
-    const int baseline = lineTop + face.Ascent();
+    const int baseline = lineTop + line.Ascent;
     for (const TShapedGlyph& placed : line.Shaped->VisualGlyphs(line.Begin, line.End)) {
         const std::int64_t pen = left + std::int64_t((placed.X + 32) >> 6);
         const TGlyphImage& glyph = static_cast<TFreeTypeFace*>(placed.Face)->GlyphById(placed.Glyph);
@@ -370,7 +413,6 @@ void DrawShapedLine(TFontFace& face, const TTextRect& rect, const TLineSpan& lin
 int DrawText(TFontFace& face, std::string_view text, TTextRect& rect, unsigned flags,
              const TCoveragePlot& plot, const TTextRect* visible, const TColourPlot& colourPlot) {
     TLineBreaker breaker(face, text, rect.Right - rect.Left, flags);
-    const std::int64_t lineHeight = face.LineHeight();
     // Rows that can be plotted at all; a glyph reaches at most a line height beyond its line's box.
     const int firstRow = std::max(rect.Top, visible ? visible->Top : INT_MIN);
     const int endRow = std::min(rect.Bottom, visible ? visible->Bottom : INT_MAX);
@@ -378,18 +420,21 @@ int DrawText(TFontFace& face, std::string_view text, TTextRect& rect, unsigned f
     const int endColumn = std::min(rect.Right, visible ? visible->Right : INT_MAX);
     const bool measureOnly = flags & DT_CALCRECT;
     int widest = INT_MIN;
-    std::int64_t count = 0;
-    for (; const auto span = breaker.Next(); ++count) {
+    std::int64_t count = 0, lineTop = rect.Top;
+    while (const auto span = breaker.Next()) {
         widest = std::max(widest, span->Width);
-        const std::int64_t lineTop = rect.Top + count * lineHeight;
+        const std::int64_t lineHeight = span->Height;
         // Lines wholly out of sight are only counted.
-        if (measureOnly || lineTop - lineHeight >= endRow || lineTop + 2 * lineHeight <= firstRow) continue;
-        if (span->Shaped)
-            DrawShapedLine(face, rect, *span, flags, int(lineTop), firstColumn, endColumn, plot, colourPlot);
-        else
-            DrawLine(face, rect, *span, flags, int(lineTop), firstColumn, endColumn, plot);
+        if (!measureOnly && lineTop - lineHeight < endRow && lineTop + 2 * lineHeight > firstRow) {
+            if (span->Shaped)
+                DrawShapedLine(rect, *span, flags, int(lineTop), firstColumn, endColumn, plot, colourPlot);
+            else
+                DrawLine(face, rect, *span, flags, int(lineTop), firstColumn, endColumn, plot);
+        }
+        ++count;
+        lineTop += lineHeight;
     }
-    const int height = int(count * lineHeight);
+    const int height = int(std::min<std::int64_t>(lineTop - rect.Top, INT_MAX));
     if (measureOnly) {
         rect.Bottom = rect.Top + height;
         if (count > 0) rect.Right = std::max(rect.Right, rect.Left + widest);

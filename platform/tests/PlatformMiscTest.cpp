@@ -112,15 +112,10 @@ TEST(Folders, ProgramPathAndFolders) {
     EXPECT_EQ(FolderOf("c.exe"), "");
 }
 
-TEST(FileSystem, CopyNeverOverwrites) {
+TEST(FileSystem, RenameReplacesAndDeleteRemoves) {
     TTempFolder dir("files");
-    TTempFolder::Write(dir.File("a"), "first");
     TTempFolder::Write(dir.File("b"), "second");
-    EXPECT_FALSE(CopyFileNoOverwrite(dir.File("a"), dir.File("b")));
-    EXPECT_EQ(TTempFolder::Read(dir.File("b")), "second");
-    EXPECT_TRUE(CopyFileNoOverwrite(dir.File("a"), dir.File("c")));
-    EXPECT_EQ(TTempFolder::Read(dir.File("c")), "first");
-    EXPECT_FALSE(CopyFileNoOverwrite(dir.File("missing"), dir.File("d")));
+    TTempFolder::Write(dir.File("c"), "first");
     EXPECT_FALSE(FileExists(dir.File("d")));
     EXPECT_TRUE(RenameFile(dir.File("c"), dir.File("b")));
     EXPECT_EQ(TTempFolder::Read(dir.File("b")), "first");

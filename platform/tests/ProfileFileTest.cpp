@@ -2,9 +2,16 @@
 #include "platform/ProfileFile.h"
 
 #include "TestFolder.h"
+#include "platform/TextFile.h"
+#include "testsupport/PeakResident.h"
 #include "testsupport/UnprivilegedUser.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -123,6 +130,56 @@ TEST(ProfileFile, AReadOnlySettingsFileIsNotReplacedEvenInAWritableFolder) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(TTempFolder::Read(file), "[S]\nB=1\n");
+}
+
+TEST(ProfileFile, AFifoGivesTheDefaultsAndItsReasonWithoutWaiting) {
+    TTempFolder dir("profile");
+    const std::string fifo = dir.File("x.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] {
+        const TIniFile ini(fifo);
+        std::string problem;
+        try {
+            ini.CheckReadable();
+        } catch (const EIniFileException& e) {
+            problem = e.what();
+        }
+        return std::make_pair(ini.ReadString("S", "K", "default"), problem);
+    });
+    if (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading a FIFO waits for a writer";
+        // A writer that comes and goes lets the reader on.
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    const auto [value, problem] = read.get();
+    EXPECT_EQ(value, "default");
+    EXPECT_EQ(problem, "Cannot open file \"" + fifo + "\": it is not a regular file");
+}
+
+TEST(ProfileFile, AnAbsurdlyLargeFileIsNeitherReadNorReplaced) {
+    // A sparse file of 2 GB: reading it whole would take that much memory.
+    TTempFolder dir("profile");
+    const std::string file = dir.File("x.ini");
+    TTempFolder::Write(file, "[S]\nK=stored\n");
+    std::filesystem::resize_file(file, std::uintmax_t(2) << 30);
+    testsupport::ResetPeakResident();
+    const std::int64_t before = testsupport::PeakResident();
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("S", "K", "default"), "default");
+    EXPECT_LT(testsupport::PeakResident() - before, 16 * testsupport::kMegabyte);
+    try {
+        ini.CheckReadable();
+        ADD_FAILURE() << "no reason given";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file + "\": it is larger than 1 MiB");
+    }
+    EXPECT_THROW(ini.WriteString("S", "K", "new"), EIniFileException);
+    EXPECT_EQ(std::filesystem::file_size(file), std::uintmax_t(2) << 30);
+    // A missing file and a readable one have nothing to report.
+    EXPECT_NO_THROW(TIniFile(dir.File("missing.ini")).CheckReadable());
+    TTempFolder::Write(file, "[S]\nK=stored\n");
+    EXPECT_NO_THROW(ini.CheckReadable());
+    EXPECT_EQ(ini.ReadString("S", "K", "default"), "stored");
 }
 
 } // namespace

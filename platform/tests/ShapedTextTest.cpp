@@ -37,6 +37,10 @@ const TSentence kSentences[] = {
     {"Emoji sequences", "Family 👨‍👩‍👧, thumbs 👍🏽, flags 🇩🇪🇫🇷, keycap 1️⃣",
      false},
     {"English-Arabic", "Shutdown تم الإيقاف now", false},
+    // Letters with marks that have no precomposed form: the letter and its marks from one face.
+    {"Latin with marks", "x̅ and q̣̇ and ḁ̈̄", false},
+    // Marks that make a letter the chosen face has: that letter, from the chosen face.
+    {"Latin with composable marks", "Cafe\u0301 and Tie\u0302\u0303ng Vie\u0323\u0302t x\u0305", false},
 };
 
 std::shared_ptr<TFontFace> Arial(bool bold = false) {
@@ -117,6 +121,16 @@ TEST(ShapedText, EachShapedRunHasTheGlyphsAndAdvancesHbShapeGives) {
     }
 }
 
+TEST(ShapedText, MarksThatMakeALetterOfTheChosenFaceStayInIt) {
+    const auto face = Arial();
+    const std::u32string text = U"Cafe\u0301 An\u0303o A\u030Angstro\u0308m";
+    const TLayoutLine line = Lines(*face, "Cafe\u0301 An\u0303o A\u030Angstro\u0308m").at(0);
+    ASSERT_FALSE(line.Glyphs.empty());
+    for (const TShapedGlyph& glyph : line.Glyphs) EXPECT_EQ(glyph.Face->FamilyName(), face->FamilyName());
+    // One glyph each: the precomposed letters.
+    EXPECT_EQ(line.Glyphs.size(), text.size() - 4);
+}
+
 TEST(ShapedText, FallbackFacesCarryTheStyleAndAreShared) {
     const std::map<std::string, std::string> expected = {{"Chinese", "Droid Sans Fallback"},
                                                          {"Emoji", "Noto Color Emoji"}};
@@ -175,8 +189,11 @@ TEST(ShapedText, TextWithoutBlanksWrapsInsideTheBoxAndTextWithBlanksBreaksOnlyAt
         joined += line.Text;
     }
     EXPECT_EQ(joined.size(), 6 * 22u);
+    // The lines are spaced by the taller face of the Chinese characters.
+    EXPECT_GT(lines[0].Height, face->LineHeight());
     TTextRect rect{20, 0, 620, 400};
-    EXPECT_EQ(DrawText(*face, chinese, rect, kLogoFlags | DT_CALCRECT, {}), int(lines.size()) * 27);
+    EXPECT_EQ(DrawText(*face, chinese, rect, kLogoFlags | DT_CALCRECT, {}),
+              int(lines.size()) * lines[0].Height);
     bool outside = false;
     TTextRect box{20, 0, 620, 400};
     DrawText(*face, chinese, box, kLogoFlags,
@@ -196,6 +213,123 @@ TEST(ShapedText, TextWithoutBlanksWrapsInsideTheBoxAndTextWithBlanksBreaksOnlyAt
     }
 }
 
+// The lines that pango-view makes of the text in a box too narrow for any two words: the words
+// as it finds them, without the blanks between them.
+std::vector<std::u32string> PangoWords(const std::string& text) {
+    const std::string folder = ::testing::TempDir();
+    const std::string input = folder + "/pango-words.txt", output = folder + "/pango-words.json";
+    std::FILE* file = std::fopen(input.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    const std::string command =
+        "pango-view -q --font='Sans 12' --width=1 --wrap=word --serialize-to='" + output + "' '" + input +
+        "' && python3 -c \"import json, sys; d = json.load(open(sys.argv[1])); "
+        "t = d['text'].encode(); [print(t[l['start-index']:l['start-index'] + l['length']]"
+        ".decode().strip()) for l in d['output']['lines']]\" '" +
+        output + "'";
+    std::vector<std::u32string> words;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, pipe)) {
+            std::string word(line);
+            if (!word.empty() && word.back() == '\n') word.pop_back();
+            words.push_back(Lines(*Arial(), word, INT_MAX).at(0).Text);
+        }
+        pclose(pipe);
+    }
+    return words;
+}
+
+TEST(ShapedText, WordsOfScriptsWithoutBlanksAndKoreanWordsBreakWhereTheyEnd) {
+    const auto face = Arial();
+    struct Case {
+        const char* script;
+        std::string text;
+        std::vector<std::u32string> words; // empty: as pango-view finds them
+    };
+    const Case cases[] = {
+        {"Thai", "คอมพิวเตอร์กำลังปิดเครื่องกรุณารอสักครู่", {}},
+        {"Thai with blanks", "ขอบคุณครับ ลาก่อนนะ", {}},
+        // The installed pango leaves these scripts whole; their words are the dictionary's.
+        {"Lao", "ຄອມພິວເຕີກຳລັງປິດເຄື່ອງ", {U"ຄອມພິວເຕີ", U"ກຳລັງ", U"ປິດ", U"ເຄື່ອງ"}},
+        {"Khmer", "កុំព្យូទ័រកំពុងបិទ", {U"កុំព្យូទ័រ", U"កំពុង", U"បិទ"}},
+        {"Myanmar", "ကွန်ပျူတာကိုပိတ်နေသည်", {U"ကွန်ပျူတာ", U"ကို", U"ပိတ်", U"နေသည်"}},
+        // Korean words are kept whole: its lines break at blanks.
+        {"Korean", "컴퓨터를 종료하는 중입니다.", {U"컴퓨터를", U"종료하는", U"중입니다."}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::u32string> expected = c.words.empty() ? PangoWords(c.text) : c.words;
+        ASSERT_GT(expected.size(), 1u) << c.script;
+        std::vector<std::u32string> ours;
+        for (const TLayoutLine& line : Lines(*face, c.text, 1)) ours.push_back(line.Text);
+        EXPECT_EQ(ours, expected) << c.script;
+    }
+}
+
+TEST(ShapedText, AWordTooWideForTheBoxIsBrokenAtTheEdgeOnlyWhenAskedTo) {
+    const auto face = Arial();
+    const std::pair<const char*, std::string> cases[] = {
+        {"Latin", "Pneumonoultramicroscopicsilicovolcanoconiosis"},
+        {"Korean", "컴퓨터를종료하는중입니다컴퓨터를종료하는중입니다"},
+        {"Arabic", "والمستشفياتوالمستشفياتوالمستشفيات"},
+        {"Latin with marks", "x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅x̅"},
+    };
+    constexpr int kWidth = 120;
+    for (const auto& [script, word] : cases) {
+        const auto whole = LayoutText(*face, word, kWidth, kLogoFlags);
+        ASSERT_EQ(whole.size(), 1u) << script;
+        ASSERT_GT(whole[0].Width, kWidth) << script;
+        const auto broken = LayoutText(*face, word, kWidth, kLogoFlags | DT_EDITCONTROL);
+        ASSERT_GT(broken.size(), 1u) << script;
+        std::u32string joined;
+        for (const TLayoutLine& line : broken) {
+            EXPECT_LE(line.Width, kWidth) << script;
+            // Filled up to the edge: the next character would not have fitted.
+            if (&line != &broken.back()) {
+                EXPECT_GT(line.Width, kWidth - 30) << script;
+            }
+            joined += line.Text;
+        }
+        EXPECT_EQ(joined, whole[0].Text) << script;
+        TTextRect rect{0, 0, kWidth, 400};
+        EXPECT_EQ(DrawText(*face, word, rect, kLogoFlags | DT_EDITCONTROL | DT_CALCRECT, {}),
+                  int(broken.size()) * broken[0].Height)
+            << script;
+    }
+}
+
+TEST(ShapedText, LinesAreSpacedByTheTallestFaceTheyDrawFrom) {
+    const auto face = Arial();
+    struct Case {
+        const char* script;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"Arabic with marks", "وَقَالَ الْحَاسُوبُ: إِلَى اللِّقَاءِ"},
+        {"Devanagari", "कंप्यूटर अब बंद हो रहा है।"},
+        {"Latin", "The computer is shutting down"},
+    };
+    for (const Case& c : cases) {
+        const auto lines = Lines(*face, c.line);
+        ASSERT_EQ(lines.size(), 1u) << c.script;
+        int ascent = face->Ascent(), descent = face->Descent();
+        for (const TShapedGlyph& glyph : lines[0].Glyphs) {
+            ascent = std::max(ascent, glyph.Face->Ascent());
+            descent = std::max(descent, glyph.Face->Descent());
+        }
+        EXPECT_EQ(lines[0].Ascent, ascent) << c.script;
+        EXPECT_EQ(lines[0].Height, ascent + descent) << c.script;
+        // Three lines of it and a Latin line between: each line takes its own room.
+        const std::string text = c.line + "\r\n" + c.line + "\r\nLatin\r\n" + c.line;
+        TTextRect rect{20, 0, 620, 400};
+        EXPECT_EQ(DrawText(*face, text, rect, kLogoFlags | DT_CALCRECT, {}), 3 * (ascent + descent) + 27)
+            << c.script;
+        EXPECT_EQ(TextHeight(*face, text, 600, kLogoFlags, INT_MAX), 3 * (ascent + descent) + 27) << c.script;
+    }
+    // The faces of other scripts are taller than the chosen one: their marks need the room.
+    EXPECT_GT(Lines(*face, cases[0].line)[0].Height, face->LineHeight());
+}
+
 TEST(ShapedText, ALongParagraphIsShapedPieceByPieceWithoutLosingACharacter) {
     const auto face = Arial();
     // Tens of kilobytes in one paragraph, with and without blanks.
@@ -213,8 +347,8 @@ TEST(ShapedText, ALongParagraphIsShapedPieceByPieceWithoutLosingACharacter) {
         std::erase(expected, U' ');
         std::erase(joined, U' ');
         EXPECT_EQ(joined, expected);
-        EXPECT_EQ(TextHeight(*face, text, 600, kLogoFlags, INT_MAX), int(lines.size()) * 27);
-        EXPECT_LE(TextHeight(*face, text, 600, kLogoFlags, 100), 100 + 27);
+        EXPECT_EQ(TextHeight(*face, text, 600, kLogoFlags, INT_MAX), int(lines.size()) * lines[0].Height);
+        EXPECT_LE(TextHeight(*face, text, 600, kLogoFlags, 100), 100 + lines[0].Height);
     }
 }
 

@@ -1,7 +1,5 @@
-// Streams: complete reads and writes, files, memory, and replacing a file in one step.
+// Streams: complete reads and writes, files and memory.
 #include "platform/Stream.h"
-
-#include "testsupport/UnprivilegedUser.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,11 +25,6 @@ public:
 private:
     fs::path FPath;
 };
-
-std::string Contents(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(MemoryStream, ReadsWritesSeeksAndGrows) {
     TMemoryStream s;
@@ -148,113 +141,6 @@ TEST(FileStream, ReadingAheadNeverShowsInPositionsOrBytes) {
     EXPECT_EQ(file.Remaining(), memory.Remaining());
     EXPECT_EQ(file.Size(), memory.Size());
     EXPECT_THROW(file.Seek(-1, TSeekOrigin::soBeginning), EStreamError);
-}
-
-TEST(ReplacingFileStream, ReplacesOnlyOnCommitAndKeepsPermissions) {
-    TempDir dir;
-    const auto name = dir.File("target.txt");
-    std::ofstream(name) << "old";
-    ::chmod(name.c_str(), 0640);
-    {
-        TReplacingFileStream s(name);
-        s.WriteBuffer("new contents", 12);
-        EXPECT_EQ(Contents(name), "old"); // not visible before the commit
-        // abandoned: no commit
-    }
-    EXPECT_EQ(Contents(name), "old");
-    EXPECT_EQ(dir.EntryCount(), 1u);
-    {
-        TReplacingFileStream s(name);
-        s.WriteBuffer("new contents", 12);
-        s.Commit();
-    }
-    EXPECT_EQ(Contents(name), "new contents");
-    EXPECT_EQ(dir.EntryCount(), 1u);
-    struct stat st {};
-    ::stat(name.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-}
-
-TEST(ReplacingFileStream, WritesThroughSymbolicLinksToTheirTarget) {
-    TempDir dir;
-    fs::create_directories(dir.File("real"));
-    const auto target = dir.File("real/target.txt");
-    std::ofstream(target) << "old";
-    ::chmod(target.c_str(), 0600);
-    fs::create_symlink("real/target.txt", dir.File("link.txt")); // relative to the link's folder
-    fs::create_symlink("link.txt", dir.File("chain.txt"));
-    fs::create_symlink("real/new.txt", dir.File("dangling.txt"));
-    for (const char* name : {"link.txt", "chain.txt", "dangling.txt"}) {
-        TReplacingFileStream s(dir.File(name));
-        s.WriteBuffer(name, std::strlen(name));
-        s.Commit();
-    }
-    EXPECT_TRUE(fs::is_symlink(dir.File("link.txt")));
-    EXPECT_TRUE(fs::is_symlink(dir.File("chain.txt")));
-    EXPECT_TRUE(fs::is_symlink(dir.File("dangling.txt")));
-    EXPECT_EQ(Contents(target), "chain.txt");
-    EXPECT_EQ(Contents(dir.File("real/new.txt")), "dangling.txt");
-    struct stat st {};
-    ::stat(target.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(dir.EntryCount(), 4u); // no temporary file left beside the links
-}
-
-// Tries to replace `name`: 0 replaced, 1 refused for want of permission, 2 any other outcome.
-int TryReplacing(const std::string& name) {
-    try {
-        TReplacingFileStream s(name);
-        s.WriteBuffer("new", 3);
-        s.Commit();
-        return 0;
-    } catch (const EFCreateError& e) {
-        return std::string(e.what()) == "Cannot create file \"" + name + "\". Permission denied" ? 1 : 2;
-    } catch (...) {
-        return 2;
-    }
-}
-
-TEST(ReplacingFileStream, AFileTheUserMayNotWriteIsNeverReplaced) {
-    TempDir dir;
-    ::chmod(dir.File("").c_str(), 0777); // a folder the user may write: the rename alone would succeed
-    const bool root = ::geteuid() == 0;
-    struct TCase {
-        const char* Name;
-        mode_t Mode;
-        bool MadeByTheUser; // else made by this process, another user when it is root
-        int Expected;
-    };
-    const TCase cases[] = {
-        {"read-only.ini", 0444, true, 1},
-        {"writable.ini", 0644, true, 0},
-        {"others.ini", 0644, false, root ? 1 : 0},
-        {"new.ini", 0, true, 0},
-    };
-    for (const auto& c : cases) {
-        const std::string name = dir.File(c.Name);
-        if (!c.MadeByTheUser) std::ofstream(name) << "old";
-        const int result = testsupport::RunUnprivileged([&] {
-            if (c.MadeByTheUser && c.Mode != 0) {
-                std::ofstream(name) << "old";
-                ::chmod(name.c_str(), c.Mode);
-            }
-            return TryReplacing(name);
-        });
-        EXPECT_EQ(result, c.Expected) << c.Name;
-        EXPECT_EQ(Contents(name), c.Expected == 1 ? "old" : "new") << c.Name;
-    }
-    EXPECT_EQ(dir.EntryCount(), std::size(cases)) << "no temporary file is left";
-
-    // Root, like cp, replaces a read-only file.
-    if (root) {
-        EXPECT_EQ(TryReplacing(dir.File("read-only.ini")), 0);
-        EXPECT_EQ(Contents(dir.File("read-only.ini")), "new");
-    }
-}
-
-TEST(ReplacingFileStream, FailsCleanlyInAMissingFolder) {
-    TempDir dir;
-    EXPECT_THROW(TReplacingFileStream(dir.File("none/x.bmp")), EFCreateError);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramInfo.h"
 #include "platform/ProgramModule.h"
+#include "platform/TextLayout.h"
 #include "randomizer/CommandLine.h"
 #include "randomizer/MainForm.h"
 
@@ -158,7 +159,12 @@ int main(int argc, char** argv) {
     // temporary file removed, instead of ending the program halfway through the write.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (platform::AnswerInfoSwitch(arguments, "zephrix", kUsage)) return 0;
+    if (platform::AnswerInfoSwitch(arguments, "zephrix", kUsage)) {
+        if (arguments.front() == "--version" && !platform::ComplexScriptsUnavailable().empty())
+            std::printf("complex scripts cannot be shaped and are drawn plainly: %s\n",
+                        platform::ComplexScriptsUnavailable().c_str());
+        return 0;
+    }
     try {
         return Run(argc, argv, arguments);
     } catch (const std::exception& error) {

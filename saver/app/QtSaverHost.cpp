@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace saver::app {
 
@@ -23,7 +24,14 @@ void TQtSaverHost::ShowConfiguration(const std::string&) {
 }
 
 void TQtSaverHost::LoadPreview(const std::string& commandLine) {
-    FPreview = std::make_unique<TPreviewView>(commandLine, [this] { EndProgram(); });
+    try {
+        FPreview = std::make_unique<TPreviewView>(commandLine, [this] { EndProgram(); });
+    } catch (const std::exception& error) {
+        // A window id that is no preview host, such as the root window: said, and a failed run.
+        std::fprintf(stderr, "frolicade: %s\n", error.what());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
 }
 
 void TQtSaverHost::HostIn(const THackOptions& options) {

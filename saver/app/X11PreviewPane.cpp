@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace saver::app {
@@ -32,6 +33,15 @@ unsigned long ToVisualPixel(const Visual* visual, std::uint32_t pixel) {
 TX11PreviewPane::TX11PreviewPane(TWindowHandle host, int sizePx, std::uint32_t background)
     : FDisplay(XOpenDisplay(nullptr)), FHost(host), FWidth(sizePx), FHeight(sizePx) {
     if (!FDisplay) throw std::runtime_error("Cannot open the X display");
+    // A pane over the whole desktop would stay there for ever: the root window never goes away.
+    for (int screen = 0; screen < ScreenCount(FDisplay); ++screen)
+        if (RootWindow(FDisplay, screen) == FHost) {
+            XCloseDisplay(FDisplay);
+            char text[96];
+            std::snprintf(text, sizeof text, "the window 0x%lx is the root window, not a preview window",
+                          FHost);
+            throw std::runtime_error(text);
+        }
     XSetErrorHandler(IgnoreXError);
     // The host's colour must not show beside the picture: the pane reaches its edges, and shows its
     // background (the desktop colour) beyond the picture.

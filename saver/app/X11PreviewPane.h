@@ -14,7 +14,7 @@ class TX11PreviewPane {
 public:
     // Opens its own display connection and places a child window at (0, 0) of the host, filled with
     // `background` (a 0xFFRRGGBB pixel): a `sizePx` square, or the host's whole client area when that
-    // is larger. Raises std::runtime_error without a display.
+    // is larger. Raises std::runtime_error without a display, or when the host is a root window.
     TX11PreviewPane(TWindowHandle host, int sizePx, std::uint32_t background);
     ~TX11PreviewPane();
     TX11PreviewPane(const TX11PreviewPane&) = delete;

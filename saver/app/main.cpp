@@ -9,6 +9,7 @@
 #include "platform/XDisplayCheck.h"
 #include "saver/Global.h"
 #include "saver/HackOptions.h"
+#include "saver/Settings.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -31,6 +32,15 @@ void UseDevicePixels() {
 // The Windows switches and the daemon's options.
 std::string Usage() {
     return std::string(saver::app::kUsage) + "\n" + saver::HackUsage();
+}
+
+// A settings file that cannot be read leaves every setting at its default; the user hears why.
+void ReportUnreadableSettings() {
+    try {
+        saver::CheckStoredSettings();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "frolicade: %s; the default settings are used\n", error.what());
+    }
 }
 
 // Said instead of letting Qt abort the program.
@@ -62,6 +72,7 @@ int RunHack(int argc, char** argv, const std::vector<std::string>& args) {
         std::fprintf(stderr, "frolicade: %s\n", error.what());
         return 1;
     }
+    if (!saver::IsDaemonRun(options)) ReportUnreadableSettings();
     global.StartHosted(options);
     host.Start();
     return application.exec();
@@ -93,6 +104,7 @@ int main(int argc, char** argv) {
     saver::app::TQtSaverHost host;
     saver::TGlobal global(host);
     const saver::app::TTerminationSignals termination([&global](int signal) { global.Terminate(signal); });
+    if (mode == saver::TMode::Saver || mode == saver::TMode::Configuration) ReportUnreadableSettings();
     global.Main(commandLine);
     if (!host.Start()) return 0;
     return application->exec();

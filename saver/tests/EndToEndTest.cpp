@@ -297,6 +297,21 @@ TEST_F(EndToEnd, PasswordChangeAndUnusablePreviewHandlesEndQuietly) {
     }
 }
 
+// The root window is never a preview host: a pane over the whole desktop would stay there for ever.
+TEST_F(EndToEnd, PreviewRefusesTheRootWindow) {
+    const std::string errors = (FDir / "stderr.txt").string();
+    char id[32];
+    std::snprintf(id, sizeof id, "/p %lu", DefaultRootWindow(FDisplay));
+    TChild preview({FROLICADE_PATH, id}, Environment(), errors);
+    EXPECT_EQ(preview.WaitExit(20s), std::optional<int>(1));
+    std::ifstream in(errors);
+    char expected[96];
+    std::snprintf(expected, sizeof expected,
+                  "frolicade: the window 0x%lx is the root window, not a preview window\n",
+                  DefaultRootWindow(FDisplay));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+}
+
 // Without a display every mode says so and ends with 1 instead of aborting inside Qt; the password
 // change shows nothing and needs none.
 TEST_F(EndToEnd, EveryModeButPasswordChangeSaysWhenThereIsNoDisplay) {

@@ -1,8 +1,13 @@
 // Setting texts to numbers, switches and rounding, and the store's defaults.
 #include "SaverTestSupport.h"
+#include "platform/ProfileFile.h"
 #include "saver/SettingsText.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace saver {
 namespace {
@@ -50,6 +55,27 @@ TEST_F(SettingsStore, MissingKeysReadTheirDefaultsAndWrittenOnesComeBack) {
     EXPECT_EQ(ReadSetting(Setting::Clock), "0");
     WriteSetting(Setting::Bopplers, "12abc");
     EXPECT_EQ(ReadSettingNumber(Setting::Bopplers), 12);
+}
+
+TEST_F(SettingsStore, ASettingsFileThatIsAFifoGivesTheDefaultsAndSaysSoWithoutWaiting) {
+    const std::string fifo = (FDir / "Frolicade.ini").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [] { return ReadSetting(Setting::Bopplers); });
+    if (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading the settings waits for a writer";
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); // a writer that comes and goes
+    }
+    EXPECT_EQ(read.get(), "50");
+    try {
+        CheckStoredSettings();
+        ADD_FAILURE() << "no reason given";
+    } catch (const platform::EIniFileException& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + fifo + "\": it is not a regular file");
+    }
+    // A daemon's run reads no stored settings, so there is nothing to say.
+    IgnoreStoredSettings();
+    EXPECT_NO_THROW(CheckStoredSettings());
+    ClearSettingOverrides();
 }
 
 } // namespace

@@ -38,6 +38,8 @@ public:
     // The height of Text laid out Width pixels wide with the DrawText flags; once it is known to be
     // taller than Limit, laying out stops and a height above Limit is returned.
     int TextHeight(std::string_view Text, int Width, unsigned Flags, int Limit);
+    // The same height and the width of the widest line.
+    platform::TTextExtent TextExtent(std::string_view Text, int Width, unsigned Flags, int Limit);
 
     // Forgets the face resolved for the current font; the next drawing resolves it again.
     void ReleaseHandle() { FFace.reset(); }

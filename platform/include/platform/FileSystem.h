@@ -6,11 +6,6 @@
 namespace platform {
 
 bool FileExists(const std::string& path);
-// Copies a file; fails when the target exists already. On failure errno says why.
-bool CopyFileNoOverwrite(const std::string& from, const std::string& to);
-// The file a path leads to through symbolic links (which need not exist yet); the path itself
-// when it is no link.
-std::string FollowLinks(const std::string& path);
 bool DeleteFile(const std::string& path);
 // Moves a file within a file system, replacing a file of the new name.
 bool RenameFile(const std::string& from, const std::string& to);

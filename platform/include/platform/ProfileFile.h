@@ -4,15 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
-
-class TTextFile;
 
 class EIniFileException : public std::runtime_error {
 public:
@@ -30,6 +28,11 @@ public:
     explicit TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
     const std::string& FileName() const { return FFileName; }
 
+    // Reads return the defaults when the file cannot be read, as when it is missing. This says
+    // why an existing file cannot be read: EIniFileException when it is no regular file, is larger
+    // than TTextFile::kMaxBytes or may not be read.
+    void CheckReadable() const;
+
     // The value of Key in Section, or Default when the file, the section or the key is missing.
     std::string ReadString(std::string_view Section, std::string_view Key, std::string_view Default) const;
     // Decimal, or hexadecimal after "0x", "0X" or "$"; Default when missing or not a number.
@@ -42,6 +45,7 @@ public:
     void WriteInteger(std::string_view Section, std::string_view Key, std::int32_t Value);
     void WriteBool(std::string_view Section, std::string_view Key, bool Value);
     // Writes every entry, in order, with one replacement of the file: all of them land or none.
+    // An existing file that cannot be read is left as it is.
     void WriteStrings(const std::vector<TProfileEntry>& Entries);
 
     // The longest value a read returns, in characters.
@@ -49,10 +53,16 @@ public:
 
 private:
     std::string FFileName;
-    // The text read last: while this object lives, a run of lookups reads the file once (each
-    // lookup still checks that the file on disk is unchanged).
-    mutable std::shared_ptr<const TTextFile> FRead;
 };
+
+class TTextLineReader;
+
+// The values of `keys` in `section` of a file read line by line, found as TIniFile::ReadString
+// finds them (the first section of that name, the first line of each key, blanks and matching
+// quotes dropped, at most kMaxValueLength characters); nullopt for a key that is missing. Reading
+// stops where that section ends, so a file of any size is read in little room.
+std::vector<std::optional<std::string>> ReadProfileSection(TTextLineReader& lines, std::string_view section,
+                                                           const std::vector<std::string_view>& keys);
 
 // Reads Text as a profile integer: decimal, or hexadecimal after "0x", "0X" or "$".
 bool ParseProfileInteger(std::string_view text, std::int32_t& value);

@@ -60,10 +60,17 @@ public:
 
 // A file opened read-only, or created (replacing any file of that name) for writing. A file opened
 // for reading is read ahead in large blocks, so that many small reads cost no more than a few large
-// ones; the position is always that of the next byte the caller gets.
+// ones; the position is always that of the next byte the caller gets. Only a regular file is opened
+// for reading: a FIFO or device is refused, never waited on.
 class TFileStream : public TStream {
 public:
-    enum class TMode { OpenRead, Create };
+    enum class TMode {
+        OpenRead,
+        // Reading a file that is copied somewhere others may read: a link is followed only where a
+        // replacing write would follow it, so that a planted link cannot expose a private file.
+        OpenReadGuarded,
+        Create
+    };
     TFileStream(const std::string& fileName, TMode mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
@@ -73,6 +80,8 @@ public:
     std::size_t Write(const void* buffer, std::size_t count) override;
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
     const std::string& FileName() const { return FFileName; }
+    // The file's type and permission bits, as stat gives them.
+    std::uint32_t Mode() const;
     // The system's error number of the last write that failed, 0 when none has.
     int WriteError() const { return FWriteError; }
 
@@ -94,29 +103,6 @@ private:
     std::vector<std::uint8_t> FAhead;
     std::int64_t FAheadStart = 0;
     std::size_t FAheadBytes = 0;
-};
-
-// Writes a new file under a temporary name in the target's folder; Commit renames it over the target
-// in one step, so readers see either the old file or the complete new one. Without Commit the
-// temporary file is removed. A target that is a symbolic link is written through: the file it
-// leads to is replaced and the link stays. An existing target the user may not write is never
-// replaced: the constructor raises EFCreateError.
-class TReplacingFileStream : public TFileStream {
-public:
-    explicit TReplacingFileStream(const std::string& targetName);
-    ~TReplacingFileStream() override;
-    void Commit();
-
-private:
-    struct TTemporary {
-        std::string Name;
-        int Handle;
-    };
-    static TTemporary CreateTemporaryBeside(const std::string& target);
-    TReplacingFileStream(std::string targetName, TTemporary temporary);
-
-    std::string FTarget;
-    bool FCommitted = false;
 };
 
 // A growable stream in memory.

@@ -15,6 +15,7 @@ namespace platform {
 inline constexpr unsigned DT_CENTER = 0x0001;
 inline constexpr unsigned DT_WORDBREAK = 0x0010;
 inline constexpr unsigned DT_CALCRECT = 0x0400;
+inline constexpr unsigned DT_EDITCONTROL = 0x2000;
 inline constexpr unsigned DT_NOPREFIX = 0x0800;
 
 struct TTextRect {
@@ -42,10 +43,15 @@ struct TLayoutLine {
     // Empty when the chosen face draws the line character by character; otherwise the shaped
     // glyphs in visual order.
     std::vector<TShapedGlyph> Glyphs;
+    // From the line's top to its baseline, and from its top to the next line's: the chosen face's,
+    // or the tallest of the faces a shaped line draws from.
+    int Ascent = 0;
+    int Height = 0;
 };
 
 // The lines of UTF-8 text in a box `width` pixels wide. CR LF, LF and CR always end a line; with
-// DT_WORDBREAK lines also break at blanks, and a word wider than the box stands alone.
+// DT_WORDBREAK lines also break at blanks, and a word wider than the box stands alone, unless
+// DT_EDITCONTROL is given too: then it is broken between its characters where it reaches the edge.
 //
 // A paragraph whose characters the chosen face all has and that needs no shaping (Latin, Greek,
 // Cyrillic) is laid out character by character from the chosen face, with the Windows metrics.
@@ -56,8 +62,14 @@ struct TLayoutLine {
 std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int width, unsigned flags,
                                     std::size_t maxLines = SIZE_MAX);
 
-// The height of the text laid out `width` pixels wide, as DrawText measures it; once the text is
-// known to be taller than `limit`, laying out stops and a height above `limit` is returned.
+// The height of the text laid out `width` pixels wide, as DrawText measures it, and the width of
+// its widest line; once the text is known to be taller than `limit`, laying out stops and a height
+// above `limit` is returned, with the widest of the lines laid out so far.
+struct TTextExtent {
+    int Height = 0;
+    int Widest = 0;
+};
+TTextExtent TextExtent(TFontFace& face, std::string_view text, int width, unsigned flags, int limit);
 int TextHeight(TFontFace& face, std::string_view text, int width, unsigned flags, int limit);
 
 // Where a laid-out line starts in the rectangle: centred with DT_CENTER (a line wider than the
@@ -80,5 +92,9 @@ using TColourPlot = std::function<void(int x, int y, std::uint8_t opacity, std::
 int DrawText(TFontFace& face, std::string_view text, TTextRect& rect, unsigned flags,
              const TCoveragePlot& plot, const TTextRect* visible = nullptr,
              const TColourPlot& colourPlot = {});
+
+// Why text in complex scripts (Arabic, the Indic scripts, Thai and others) cannot be shaped here,
+// so that it is drawn plainly; empty when it can.
+const std::string& ComplexScriptsUnavailable();
 
 } // namespace platform

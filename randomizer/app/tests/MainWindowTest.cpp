@@ -6,6 +6,7 @@
 #include "PreviewWindow.h"
 #include "QtFormServices.h"
 #include "ZephrixWindow.h"
+#include "pgraphic/PixelGraphic.h"
 #include "pgraphic/view/PGImage.h"
 #include "pgraphic/view/PGOpenDialog.h"
 
@@ -531,8 +532,11 @@ TEST_F(MainWindow, ColourButtonsShowSystemColoursAndOtherOpensTheColourDialog) {
 
 TEST_F(MainWindow, SaveLogosShowsSavingDisabledWhileInstalling) {
     Open();
-    // A folder in the logo's place makes the installation report a box midway.
-    fs::create_directories(Root / "win" / "logow.sys" / "inside");
+    // A logo that appeared after the window showed is backed up first: its box shows midway.
+    pg::TPixelGraphic logo;
+    logo.SetSize(8, 4, pg::pf24Bit);
+    logo.SaveToFile((Root / "logo.bmp").string());
+    fs::rename(Root / "logo.bmp", Root / "win" / "logow.sys");
     auto* button = Widget<QPushButton>("btSaveLogos");
     QString captionMeanwhile;
     bool enabledMeanwhile = true;
@@ -570,7 +574,11 @@ TEST_F(MainWindow, EnterSavesAndClosesFromAnEditButNotFromTheMemo) {
 }
 
 TEST_F(MainWindow, TheFirstShowingBacksUpTheLogosComingBackFromMinimisedDoesNot) {
-    std::ofstream(Root / "win" / "logow.sys") << "old logo";
+    // A logo the user had: a bitmap, as a backup must be.
+    pg::TPixelGraphic logo;
+    logo.SetSize(8, 4, pg::pf24Bit);
+    logo.SaveToFile((Root / "logo.bmp").string());
+    fs::rename(Root / "logo.bmp", Root / "win" / "logow.sys");
     Open();
     QTRY_COMPARE(Boxes.size(), std::size_t(1));
     EXPECT_EQ(Boxes[0].Text, "A Backup of your existing logow.sys has been done");

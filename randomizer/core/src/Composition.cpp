@@ -18,6 +18,10 @@ constexpr int kTwoTextsMaxHeight = 350;
 constexpr int kGap = 10;
 // Fitting never goes below this size; a text too large even then is drawn at it, clipped.
 constexpr int kSmallestSize = 1;
+// A word wider than the text box makes its text smaller only down to this size (or the chosen one,
+// when smaller), where it is still read easily; then the word is broken at the box's edge.
+constexpr int kSmallestUnbrokenSize = 8;
+constexpr int kBoxWidth = 600;
 constexpr int kUnlimited = INT_MAX;
 
 void FillRows(pg::TPixelGraphic& image, int y, pg::TRGB color) {
@@ -154,15 +158,26 @@ void TfmZephrix::DrawBackground(const TBackOptions& Options) {
 }
 
 TFittedTexts FitTexts(const TLogoOptions& options, const TMeasureText& measure) {
-    TFittedTexts fit{options.Font1.Size, options.Font2.Size, 0, 0, 0};
+    TFittedTexts fit;
     TFontOptions font1 = options.Font1, font2 = options.Font2;
+    // Whether a text measured too wide is to break its words now rather than shrink on; it is then
+    // measured again at the same size.
+    const auto breakWordsNow = [](TFontOptions& font, const TFontOptions& chosen, const TTextSize& size) {
+        if (size.Width <= kBoxWidth || font.BreakWords ||
+            font.Size > std::min(chosen.Size, kSmallestUnbrokenSize))
+            return false;
+        font.BreakWords = true;
+        return true;
+    };
     if (options.Count == 1) {
         // Only the size that is kept needs its text's full height: a long text is measured at the
         // other sizes only until it is known not to fit.
         for (;;) {
             const bool smallest = font1.Size <= kSmallestSize;
-            fit.Height1 = measure(font1, options.Text1, smallest ? kUnlimited : kOneTextMaxHeight);
-            if (fit.Height1 <= kOneTextMaxHeight || smallest) break;
+            const TTextSize size1 = measure(font1, options.Text1, smallest ? kUnlimited : kOneTextMaxHeight);
+            fit.Height1 = size1.Height;
+            if (breakWordsNow(font1, options.Font1, size1)) continue;
+            if ((size1.Height <= kOneTextMaxHeight && size1.Width <= kBoxWidth) || smallest) break;
             --font1.Size;
         }
         // A position group with nothing selected centres the text.
@@ -173,9 +188,15 @@ TFittedTexts FitTexts(const TLogoOptions& options, const TMeasureText& measure) 
         for (;;) {
             const bool smallest = std::min(font1.Size, font2.Size) <= kSmallestSize;
             const int limit = smallest ? kUnlimited : kTwoTextsMaxHeight;
-            fit.Height1 = measure(font1, options.Text1, limit);
-            fit.Height2 = measure(font2, options.Text2, limit);
-            if (fit.Height1 + fit.Height2 <= kTwoTextsMaxHeight || smallest) break;
+            const TTextSize size1 = measure(font1, options.Text1, limit);
+            const TTextSize size2 = measure(font2, options.Text2, limit);
+            fit.Height1 = size1.Height;
+            fit.Height2 = size2.Height;
+            const bool breaks1 = breakWordsNow(font1, options.Font1, size1);
+            const bool breaks2 = breakWordsNow(font2, options.Font2, size2);
+            if (breaks1 || breaks2) continue;
+            const bool narrow = size1.Width <= kBoxWidth && size2.Width <= kBoxWidth;
+            if ((size1.Height + size2.Height <= kTwoTextsMaxHeight && narrow) || smallest) break;
             --font1.Size;
             --font2.Size;
         }
@@ -183,6 +204,8 @@ TFittedTexts FitTexts(const TLogoOptions& options, const TMeasureText& measure) 
     }
     fit.Size1 = font1.Size;
     fit.Size2 = font2.Size;
+    fit.BreakWords1 = font1.BreakWords;
+    fit.BreakWords2 = font2.BreakWords;
     return fit;
 }
 
@@ -191,10 +214,12 @@ void TfmZephrix::LayoutLogo(TLogoOptions Options) {
     pg::TPixelGraphic& image = *Options.Image;
     const TFittedTexts fit =
         FitTexts(Options, [&](const TFontOptions& font, std::string_view text, int limit) {
-            return MeasureText(image, font, text, limit);
+            return MeasureTextSize(image, font, text, limit);
         });
     Options.Font1.Size = fit.Size1;
     Options.Font2.Size = fit.Size2;
+    Options.Font1.BreakWords = fit.BreakWords1;
+    Options.Font2.BreakWords = fit.BreakWords2;
     DrawLogoText(image, Options.Font1, Options.Shadow1, fit.Top, Options.Effect1, Options.Text1);
     if (Options.Count == 2)
         DrawLogoText(image, Options.Font2, Options.Shadow2, fit.Top + fit.Height1 + kGap, Options.Effect2,

@@ -7,6 +7,11 @@ namespace zephrix {
 namespace {
 
 constexpr unsigned kLayoutFlags = platform::DT_WORDBREAK | platform::DT_CENTER | platform::DT_NOPREFIX;
+constexpr int kBoxWidth = 600;
+
+unsigned LayoutFlags(const TFontOptions& font) {
+    return font.BreakWords ? kLayoutFlags | platform::DT_EDITCONTROL : kLayoutFlags;
+}
 
 void SetFont(pg::TPGCanvas& canvas, const TFontOptions& font) {
     canvas.Font.Name = font.Name;
@@ -20,9 +25,15 @@ void SetFont(pg::TPGCanvas& canvas, const TFontOptions& font) {
 
 int TfmZephrix::MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, std::string_view Text,
                             int Limit) const {
+    return MeasureTextSize(Image, Font, Text, Limit).Height;
+}
+
+TTextSize TfmZephrix::MeasureTextSize(pg::TPixelGraphic& Image, const TFontOptions& Font,
+                                      std::string_view Text, int Limit) const {
     pg::TPGCanvas& canvas = Image.Canvas();
     SetFont(canvas, Font);
-    return canvas.TextHeight(Text, 600, kLayoutFlags, Limit);
+    const platform::TTextExtent extent = canvas.TextExtent(Text, kBoxWidth, LayoutFlags(Font), Limit);
+    return {extent.Height, extent.Widest};
 }
 
 void TfmZephrix::DrawLogoText(pg::TPixelGraphic& Image, const TFontOptions& Font, TColor ShadowColor, int Top,
@@ -31,8 +42,8 @@ void TfmZephrix::DrawLogoText(pg::TPixelGraphic& Image, const TFontOptions& Font
     SetFont(canvas, Font);
     auto draw = [&](pg::TRGB color, int dx, int dy) {
         canvas.Font.Color = color;
-        platform::TTextRect rect{20 + dx, Top + dy, 620 + dx, 400};
-        canvas.DrawText(Text, rect, kLayoutFlags);
+        platform::TTextRect rect{20 + dx, Top + dy, 20 + kBoxWidth + dx, 400};
+        canvas.DrawText(Text, rect, LayoutFlags(Font));
     };
     switch (Effect) {
     case 0:

@@ -3,7 +3,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/Stream.h"
 #include "platform/TextEncoding.h"
-#include "platform/TextFile.h"
+#include "platform/TextLineReader.h"
 #include "randomizer/MainForm.h"
 
 #include <algorithm>
@@ -27,31 +27,50 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// The file's lines as a string list reads them.
-class TLineList {
+// A message file read line by line, any number of times from its data marker on, so that a file
+// of any size is read in little room: a pick counts the candidates in one pass, draws one, and
+// takes its lines in a second pass.
+class TMessageLines {
 public:
-    explicit TLineList(const std::string& fileName) : FFile(platform::TTextFile::Load(fileName)) {
-        const std::string& text = FFile->Text();
-        const std::size_t nul = text.find('\0');
-        if (nul == std::string::npos)
-            FLines = &FFile->Lines();
-        else { // a NUL ends the text
-            FOwnLines = platform::SplitLineViews(std::string_view(text).substr(0, nul));
-            FLines = &FOwnLines;
+    explicit TMessageLines(const std::string& fileName) : FReader(fileName) {}
+
+    // The Format key of the section Header, upper-cased; empty when missing.
+    std::string Format() {
+        FReader.Rewind();
+        const auto values = platform::ReadProfileSection(FReader, "Header", {"Format"});
+        return Upper(values[0].value_or(""));
+    }
+    // Moves to the first line after the data marker; false when there is no marker.
+    bool FindData() {
+        FReader.Rewind();
+        FNumber = std::size_t(-1);
+        for (std::string_view line; Next(line);)
+            if (SameText(line, "[Data]")) {
+                FData = FNumber + 1;
+                return true;
+            }
+        return false;
+    }
+    // Back to the first data line.
+    void RestartData() {
+        FReader.Rewind();
+        FNumber = std::size_t(-1);
+        std::string_view line;
+        while (FNumber + 1 < FData && Next(line)) {
         }
     }
-    std::size_t Count() const { return FLines->size(); }
-    std::string_view operator[](std::size_t i) const { return FLines->at(i); }
-    std::ptrdiff_t IndexOfText(std::string_view text) const {
-        const auto it = std::find_if(FLines->begin(), FLines->end(),
-                                     [&](std::string_view l) { return SameText(l, text); });
-        return it == FLines->end() ? -1 : it - FLines->begin();
+    // The next line and its number in the file, counted from 0.
+    bool Next(std::string_view& line) {
+        if (!FReader.Next(line)) return false;
+        ++FNumber;
+        return true;
     }
+    std::size_t Number() const { return FNumber; }
 
 private:
-    std::shared_ptr<const platform::TTextFile> FFile;
-    std::vector<std::string_view> FOwnLines;
-    const std::vector<std::string_view>* FLines;
+    platform::TTextLineReader FReader;
+    std::size_t FNumber = std::size_t(-1);
+    std::size_t FData = 0; // number of the first data line
 };
 
 // A message file with the marks of its format but no message to pick, named and said in words.
@@ -59,81 +78,105 @@ std::runtime_error NoMessage(const std::string& fileName, const std::string& pro
     return std::runtime_error("The message file " + fileName + " " + problem);
 }
 
-bool StartsWith(std::string_view line, std::string_view prefix) {
-    return line.starts_with(prefix);
+// A message keeps at most this much text: more would never be drawn nor read on a logo.
+constexpr std::size_t kMaxMessageBytes = platform::TTextLineReader::kMaxLineBytes;
+
+// The longest start of UTF-8 text that has at most `count` bytes and ends between characters.
+std::string_view BytePrefix(std::string_view text, std::size_t count) {
+    if (text.size() <= count) return text;
+    while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
+    return text.substr(0, count);
 }
 
-// The file's text, held while its description, format and data are looked up so that it is read
-// once; a file that cannot be read is left to each lookup's own handling.
-std::shared_ptr<const platform::TTextFile> HoldText(const std::string& fileName) {
-    try {
-        return platform::TTextFile::Load(fileName);
-    } catch (const platform::EStreamError&) {
-        return nullptr;
-    }
+// Adds a line to the message while it has room.
+void AddLine(std::vector<std::string>& lines, std::size_t& bytes, std::string_view line) {
+    if (bytes >= kMaxMessageBytes) return;
+    line = BytePrefix(line, kMaxMessageBytes - bytes);
+    bytes += line.size();
+    lines.emplace_back(line);
 }
 
 } // namespace
 
 std::string TfmZephrix::ReadDescription(const std::string& FileName) const {
-    return platform::TIniFile(FileName).ReadString("Header", "Description", "");
+    try {
+        platform::TTextLineReader reader(FileName);
+        return platform::ReadProfileSection(reader, "Header", {"Description"})[0].value_or("");
+    } catch (const platform::EStreamError&) {
+        return ""; // the file's reading reports why
+    }
 }
 
 void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::string>& Lines,
                              bool StripPrefixes) {
     Lines.clear();
     if (!platform::FileExists(FileName)) return;
-    const std::string format = Upper(platform::TIniFile(FileName).ReadString("Header", "Format", ""));
-    if (format.empty()) return;
-    const TLineList file(FileName);
-    const std::ptrdiff_t marker = file.IndexOfText("[Data]");
-    if (marker < 0) return;
-    const std::size_t first = std::size_t(marker) + 1; // first data line
+    TMessageLines file(FileName);
+    const std::string format = file.Format();
+    if (format.empty() || !file.FindData()) return;
     TRandomSource& random = *FServices.Random;
+    std::size_t bytes = 0;
+    std::string_view line;
 
-    if (format == "SINGLE") {
-        const std::size_t n = file.Count() - first;
-        if (n == 0) throw NoMessage(FileName, "holds no message: nothing follows its [Data] line.");
-        auto acceptable = [](std::string_view line) { return !line.empty() && line.front() != ';'; };
-        // Data lines that are all empty or comments would make the draw below go on for ever.
-        bool any = false;
-        for (std::size_t i = first; i < file.Count() && !any; ++i) any = acceptable(file[i]);
-        if (!any) return;
-        std::string_view line;
-        do {
-            line = file[first + random.Next(std::uint32_t(n))];
-        } while (!acceptable(line));
-        Lines.emplace_back(line);
-    } else if (format == "Q&A") {
-        std::vector<std::size_t> questions;
-        for (std::size_t i = first; i < file.Count(); ++i)
-            if (StartsWith(file[i], "Q: ")) questions.push_back(i);
-        if (questions.empty())
-            throw NoMessage(FileName,
-                            "holds no question: no line after its [Data] line starts with \"Q: \".");
-        std::size_t q = questions[random.Next(std::uint32_t(questions.size()))];
-        Lines.emplace_back(StripPrefixes ? file[q].substr(3) : file[q]);
-        while (q + 1 < file.Count() && StartsWith(file[q + 1], "A: ")) {
-            ++q;
-            Lines.emplace_back(StripPrefixes ? file[q].substr(3) : file[q]);
+    // Counts the data lines (into `lines`) and those that `candidate` takes (the result), draws
+    // one of the latter and moves to it. `found` is false when there was none to draw, or when the
+    // file changed between the two passes.
+    bool found = false;
+    auto pickCandidate = [&](auto candidate, std::size_t& lines) {
+        std::uint32_t count = 0;
+        lines = 0;
+        found = false;
+        while (file.Next(line)) {
+            ++lines;
+            if (candidate(line) && count < UINT32_MAX) ++count;
         }
+        if (count == 0) return count;
+        const std::uint32_t drawn = random.Next(count);
+        file.RestartData();
+        for (std::uint32_t seen = 0; !found && file.Next(line);)
+            found = candidate(line) && seen++ == drawn;
+        return count;
+    };
+    auto strip = [&](std::string_view l) { return StripPrefixes ? l.substr(3) : l; };
+
+    std::size_t dataLines = 0;
+    if (format == "SINGLE") {
+        // Every data line that is not empty and no comment is equally likely.
+        const auto acceptable = [](std::string_view l) { return !l.empty() && l.front() != ';'; };
+        pickCandidate(acceptable, dataLines);
+        if (dataLines == 0) throw NoMessage(FileName, "holds no message: nothing follows its [Data] line.");
+        if (found) AddLine(Lines, bytes, line);
+    } else if (format == "Q&A") {
+        const auto question = [](std::string_view l) { return l.starts_with("Q: "); };
+        if (pickCandidate(question, dataLines) == 0)
+            throw NoMessage(FileName, "holds no question: no line after its [Data] line starts with \"Q: \".");
+        if (!found) return;
+        AddLine(Lines, bytes, strip(line));
+        while (file.Next(line) && line.starts_with("A: ")) AddLine(Lines, bytes, strip(line));
         if (Lines.size() == 1 && !HeaderDescription.empty())
             Lines.push_back(StripPrefixes ? HeaderDescription : "A: " + HeaderDescription);
     } else if (format == "ML") {
-        std::vector<std::size_t> starts;
-        for (std::size_t i = first; i < file.Count(); ++i)
-            if (SameText(file[i], "<START>")) starts.push_back(i);
-        if (starts.empty())
+        const auto start = [](std::string_view l) { return SameText(l, "<START>"); };
+        if (pickCandidate(start, dataLines) == 0)
             throw NoMessage(FileName, "holds no message: no line after its [Data] line is \"<START>\".");
-        std::size_t line = starts[random.Next(std::uint32_t(starts.size()))] + 1;
+        if (!found) return;
         // The first line after "<START>" is taken whatever it holds, and the file's last line never is.
-        if (line + 1 >= file.Count())
-            throw NoMessage(FileName, "ends inside a message: the \"<START>\" on line " +
-                                          std::to_string(line) +
+        const std::size_t first = file.Number() + 1;
+        std::string current;
+        bool more = file.Next(line);
+        if (more) current = line;
+        more = more && file.Next(line);
+        if (!more)
+            throw NoMessage(FileName, "ends inside a message: the \"<START>\" on line " + std::to_string(first) +
                                           " is not followed by a message and its \"<END>\".");
-        Lines.emplace_back(file[line]);
-        for (++line; line != file.Count() - 1 && !SameText(file[line], "<END>"); ++line)
-            Lines.emplace_back(file[line]);
+        AddLine(Lines, bytes, current);
+        // `line` is the next one; it is added only when it is no "<END>" and another line follows.
+        for (;;) {
+            if (SameText(line, "<END>")) break;
+            current = line;
+            if (!file.Next(line)) break;
+            AddLine(Lines, bytes, current);
+        }
     }
 }
 
@@ -146,12 +189,8 @@ void TfmZephrix::PickMessage() {
     std::string(LastDefault).swap(LastText);
     if (!platform::FileExists(TextFile)) return;
     std::vector<std::string> lines;
-    {
-        const auto held = HoldText(TextFile);
-        HeaderDescription = ReadDescription(TextFile);
-        ReadMessage(TextFile, lines, true);
-    }
-    // The file is let go before the message is copied on: a long message is held twice at most.
+    HeaderDescription = ReadDescription(TextFile);
+    ReadMessage(TextFile, lines, true);
     if (lines.size() == 1) {
         if (!HeaderDescription.empty()) FirstText = HeaderDescription;
         LastText = std::move(lines[0]);

@@ -1,6 +1,6 @@
 // TfmZephrix: the pictures of the Plymouth theme, the logos as installed, widened back to 640 x 400.
 #include "pgraphic/PngSettings.h"
-#include "platform/Stream.h"
+#include "platform/ReplacingFileStream.h"
 #include "randomizer/MainForm.h"
 
 #include <cstdint>

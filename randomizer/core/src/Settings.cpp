@@ -62,6 +62,8 @@ void TfmZephrix::LoadSettings() {
     LastBitmap = ini.ReadString(last, "Bitmap", "");
     rgLastBackground.SetItemIndex(ini.ReadInteger(last, "Background", 0));
     edLast.SetText(ini.ReadString(last, "Line", "And here too. See the help file to find out how"));
+    // A file that is there but cannot be read gave the defaults above; the user hears why.
+    ini.CheckReadable();
 }
 
 void TfmZephrix::SaveSettings() {

@@ -89,7 +89,9 @@ TEST(FitTexts, ShrinksBothTextsTogetherUntilTheyFit) {
     o.Count = 2;
     o.Font1.Size = 20;
     o.Font2.Size = 14;
-    const auto twelvePerPoint = [](const TFontOptions& f, std::string_view, int) { return 12 * f.Size; };
+    const auto twelvePerPoint = [](const TFontOptions& f, std::string_view, int) {
+        return TTextSize{12 * f.Size, 0};
+    };
     const TFittedTexts fit = FitTexts(o, twelvePerPoint);
     EXPECT_EQ(fit.Size1, 17);
     EXPECT_EQ(fit.Size2, 11);
@@ -97,7 +99,7 @@ TEST(FitTexts, ShrinksBothTextsTogetherUntilTheyFit) {
 }
 
 TEST(FitTexts, PlacesOneTextAndStopsAtOnePoint) {
-    const auto hundred = [](const TFontOptions&, std::string_view, int) { return 100; };
+    const auto hundred = [](const TFontOptions&, std::string_view, int) { return TTextSize{100, 0}; };
     const std::pair<int, int> positions[] = {{0, 20}, {1, 150}, {2, 280}, {-1, 150}};
     for (auto [position, top] : positions) {
         TLogoOptions o;
@@ -110,7 +112,9 @@ TEST(FitTexts, PlacesOneTextAndStopsAtOnePoint) {
     huge.Font1.Size = 30;
     huge.Font2.Size = 25;
     huge.Count = 2;
-    const TFittedTexts fit = FitTexts(huge, [](const TFontOptions&, std::string_view, int) { return 1000; });
+    const TFittedTexts fit = FitTexts(huge, [](const TFontOptions&, std::string_view, int) {
+        return TTextSize{1000, 0};
+    });
     EXPECT_EQ(fit.Size1, 6);
     EXPECT_EQ(fit.Size2, 1);
 }
@@ -123,13 +127,49 @@ TEST(FitTexts, AsksForAFullHeightOnlyAtTheSizeItKeeps) {
         std::vector<std::pair<int, int>> asked; // size and limit of each measure
         FitTexts(o, [&](const TFontOptions& f, std::string_view, int limit) {
             asked.emplace_back(f.Size, limit);
-            return 5000; // never fits
+            return TTextSize{5000, 0}; // never fits
         });
         const int max = count == 1 ? 360 : 350;
         std::vector<std::pair<int, int>> expected;
         for (int size = 4; size >= 1; --size)
             for (int text = 0; text < count; ++text) expected.emplace_back(size, size == 1 ? INT_MAX : max);
         EXPECT_EQ(asked, expected) << count;
+    }
+}
+
+TEST(FitTexts, AWordTooWideShrinksItsTextThenIsBrokenAtEightPoints) {
+    // A word of `perPoint` pixels per point; a text told to break its words is 600 wide at most.
+    struct Case {
+        const char* name;
+        int count, size1, size2, perPoint1, perPoint2;
+        int fitted1, fitted2;
+        bool breaks1, breaks2;
+    };
+    const Case cases[] = {
+        {"shrinks until the word fits", 1, 18, 0, 40, 0, 15, 0, false, false},
+        {"breaks at eight points", 1, 18, 0, 100, 0, 8, 0, true, false},
+        {"a size below eight breaks at once", 1, 6, 0, 200, 0, 6, 0, true, false},
+        {"fits as it is", 1, 18, 0, 10, 0, 18, 0, false, false},
+        {"two texts shrink together for one word", 2, 20, 14, 10, 50, 18, 12, false, false},
+        {"only the text with the word breaks", 2, 12, 10, 10, 100, 10, 8, false, true},
+    };
+    for (const Case& c : cases) {
+        TLogoOptions o;
+        o.Count = c.count;
+        o.Font1.Size = c.size1;
+        o.Font2.Size = c.size2;
+        o.Text1 = "one";
+        o.Text2 = "two";
+        const TFittedTexts fit = FitTexts(o, [&](const TFontOptions& f, std::string_view text, int) {
+            const int perPoint = text == "one" ? c.perPoint1 : c.perPoint2;
+            return TTextSize{30, f.BreakWords ? std::min(600, perPoint * f.Size) : perPoint * f.Size};
+        });
+        EXPECT_EQ(fit.Size1, c.fitted1) << c.name;
+        EXPECT_EQ(fit.BreakWords1, c.breaks1) << c.name;
+        if (c.count == 2) {
+            EXPECT_EQ(fit.Size2, c.fitted2) << c.name;
+            EXPECT_EQ(fit.BreakWords2, c.breaks2) << c.name;
+        }
     }
 }
 
@@ -177,6 +217,37 @@ TEST_F(FormTest, TwoLinesAreDrawnForACrLfAndTheShadowLiesBelowRight) {
                 EXPECT_NE(form.FirstLogo->GetPixel(x - 2, y - 2), RGB(0, 0, 0)) << x << "," << y;
             }
     EXPECT_GT(shadows, 10);
+}
+
+// Columns that hold text pixels of `color` in a composed logo.
+std::pair<int, int> ColumnsWith(const pg::TPixelGraphic& image, pg::TRGB color) {
+    int first = INT_MAX, last = -1;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            if (image.GetPixel(x, y) == color) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+TEST_F(FormTest, AWordWiderThanTheLogoIsMadeSmallerOrBrokenButNeverCut) {
+    TfmZephrix& form = CreatedForm();
+    const std::string cases[] = {
+        "Pneumonoultramicroscopicsilicovolcanoconiosis",
+        "https://example.invalid/a/very/long/address/that/has/no/blank/in/it/at/all/and/goes/on/and/on/"
+        "until/it/is/far/too/wide/for/the/logo/even/at/a/small/size/index.html",
+        "คอมพิวเตอร์กำลังปิดเครื่องกรุณารอสักครู่คอมพิวเตอร์กำลังปิดเครื่อง",
+    };
+    for (const std::string& text : cases) {
+        form.edFirst.SetText(text);
+        form.ChangesFirst();
+        const auto [first, last] = ColumnsWith(*form.FirstLogo, RGB(0, 255, 0));
+        ASSERT_LE(first, last) << text;
+        // Nothing reaches the edges of the text box, where a cut word would end.
+        EXPECT_GT(first, 20) << text;
+        EXPECT_LT(last, 619) << text;
+    }
 }
 
 } // namespace

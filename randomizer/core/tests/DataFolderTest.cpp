@@ -65,15 +65,15 @@ TEST_F(FormTest, AnInstalledProgramKeepsSettingsAndBackupsInTheConfigurationFold
     ProgramFile = Install(Root / "usr");
     const fs::path programFolder = Root / "usr/lib/zephrix";
     const fs::path data = Root / "config" / "zephrix";
-    Write(Win("logow.sys"), "original w");
-    Write(Win("logos.sys"), "original s");
+    Write(Win("logow.sys"), Bitmap(1));
+    Write(Win("logos.sys"), Bitmap(2));
     Write((programFolder / "zephrix.INI").string(), "[First Logo]\nSize=30\n"); // not the user's
 
     TfmZephrix& form = CreatedForm({"/AUTO"});
     EXPECT_EQ(form.SettingsFile(), (data / "zephrix.INI").string());
     EXPECT_EQ(form.seFirst.Value(), 18);
-    EXPECT_EQ(Read((data / "logow.sys").string()), "original w");
-    EXPECT_EQ(Read((data / "logos.sys").string()), "original s");
+    EXPECT_EQ(Read((data / "logow.sys").string()), Bitmap(1));
+    EXPECT_EQ(Read((data / "logos.sys").string()), Bitmap(2));
 
     form.seFirst.SetValue(40);
     form.SaveSettings();

@@ -4,6 +4,7 @@
 
 #include "pgraphic/PixelGraphic.h"
 #include "platform/MessageBox.h"
+#include "platform/Stream.h"
 #include "randomizer/MainForm.h"
 
 #include <csignal>
@@ -87,6 +88,17 @@ protected:
     static std::string Read(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // The bytes of a small 24-bit bitmap of one colour: a logo the user had before, or its backup.
+    static std::string Bitmap(std::uint8_t shade = 40) {
+        pg::TPixelGraphic picture;
+        picture.SetSize(8, 4, pg::pf24Bit);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) picture.SetPixelColor(x, y, pg::RGB(shade, 0, 0));
+        platform::TMemoryStream bytes;
+        picture.SaveToStreamAs(bytes, "bmp");
+        return {bytes.Bytes().begin(), bytes.Bytes().end()};
     }
 
     // A many-coloured picture of the given size, saved as a 24-bit BMP.

@@ -1,5 +1,7 @@
 // Message files: the three formats, their worked examples, the matching rules and damaged files.
 #include "FormFixture.h"
+#include "platform/TextEncoding.h"
+#include "testsupport/PeakResident.h"
 
 namespace zephrix::test {
 namespace {
@@ -41,10 +43,11 @@ TEST_F(MessageTest, SingleExampleSkipsBlankAndCommentLines) {
     const std::string single = "[Header]\nFormat=single\nDescription=Thought for today\n[Data]\n"
                                "; lines starting with a semicolon are skipped\nTime flies like an arrow.\n\n"
                                "Fruit flies like a banana.\n";
-    // Data lines: 0 comment, 1 sentence, 2 blank, 3 sentence. Draws that hit a skipped line go on.
-    EXPECT_EQ(Pick(single, {0, 2, 1}), TTexts("Thought for today", "Time flies like an arrow."));
-    EXPECT_EQ(Random->Draws, 3);
-    EXPECT_EQ(Pick(single, {3}).second, "Fruit flies like a banana.");
+    // One draw among the two sentences: the comment and the blank line are never candidates.
+    EXPECT_EQ(Pick(single, {1}), TTexts("Thought for today", "Fruit flies like a banana."));
+    EXPECT_EQ(Random->Draws, 1);
+    EXPECT_EQ(Pick(single, {0}).second, "Time flies like an arrow.");
+    EXPECT_EQ(Random->Draws, 2);
 }
 
 TEST_F(MessageTest, MarkedQuotedAndMixedlyEncodedFilesAreRead) {
@@ -154,6 +157,60 @@ TEST_F(MessageTest, ReadMessageCanKeepThePrefixes) {
     Random->Values = {2};
     form.ReadMessage(Prog("m.txt"), lines, false);
     EXPECT_EQ(lines, (std::vector<std::string>{"Q: Is there an answer to this one?", "A: Did you know?"}));
+}
+
+// What an editor saves as "Unicode": UTF-16 with its byte-order mark, little or big endian.
+TEST_F(MessageTest, Utf16FilesAreRead) {
+    const std::u16string text = u"[Header]\r\nFormat=Q&A\r\nDescription=Caf\u00e9\r\n[Data]\r\n"
+                                u"Q: Gr\u00fc\u00dfe \U0001F600?\r\nA: \u4f60\u597d\r\n";
+    for (const bool bigEndian : {false, true}) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text) {
+            const char high = char(unit >> 8), low = char(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        EXPECT_EQ(Pick(bytes, {0}), TTexts("Gr\u00fc\u00dfe \U0001F600?", "\u4f60\u597d")) << bigEndian;
+        EXPECT_EQ(Form->HeaderDescription, "Caf\u00e9") << bigEndian;
+    }
+}
+
+// A message file is read as a stream: neither its size, nor its number of lines, nor the length
+// of one line makes the pick hold more than a little of it.
+TEST_F(MessageTest, HugeFilesArePickedFromInLittleMemory) {
+    const std::string head = "[Header]\nFormat=SINGLE\n[Data]\n";
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string&)> Make;
+        std::size_t MessageBytes;
+    };
+    const TCase cases[] = {
+        {"2 GB sparse file: a NUL ends the text",
+         [&](const std::string& file) {
+             Write(file, head + "only line\n");
+             fs::resize_file(file, std::uintmax_t(2) << 30);
+         },
+         9},
+        {"8 MB of line ends around one message",
+         [&](const std::string& file) {
+             Write(file, head + std::string(4 << 20, '\n') + "only line\r\n" + std::string(4 << 20, '\r'));
+         },
+         9},
+        {"a line of 16 MB is cut after 1 MiB, between characters",
+         [&](const std::string& file) { Write(file, head + "a" + std::string(16 << 20, '\xe9') + "\n"); },
+         (1 << 20) - 1},
+    };
+    for (const TCase& c : cases) {
+        c.Make(Prog("messages.txt"));
+        TfmZephrix& form = Form ? *Form : CreatedForm();
+        form.TextFile = Prog("messages.txt");
+        testsupport::ResetPeakResident();
+        const std::int64_t before = testsupport::PeakResident();
+        form.PickMessage();
+        EXPECT_LT(testsupport::PeakResident() - before, 24 * testsupport::kMegabyte) << c.Name;
+        EXPECT_EQ(form.LastText.size(), c.MessageBytes) << c.Name;
+        EXPECT_TRUE(platform::IsValidUtf8(form.LastText)) << c.Name;
+        fs::remove(Prog("messages.txt"));
+    }
 }
 
 } // namespace

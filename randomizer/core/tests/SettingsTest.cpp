@@ -2,6 +2,12 @@
 #include "FormFixture.h"
 #include "platform/ProfileFile.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+
 namespace zephrix::test {
 namespace {
 
@@ -130,6 +136,45 @@ TEST_F(FormTest, AFailedSaveIsReportedAndKeepsTheWindowOpen) {
     EXPECT_EQ(Boxes[0].Caption, "Logo Randomizer");
     EXPECT_EQ(Boxes[0].Text, "Unable to write to " + Prog("zephrix.INI") + ".");
     EXPECT_EQ(Closes, 0);
+}
+
+TEST_F(FormTest, ASettingsFileThatCannotBeReadIsReportedAndTheDefaultsShown) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string&)> Make;
+        const char* Reason;
+    };
+    const TCase cases[] = {
+        {"FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "it is not a regular file"},
+        {"2 GB", [](const std::string& f) {
+             Write(f, "[First Logo]\nSize=40\n");
+             fs::resize_file(f, std::uintmax_t(2) << 30);
+         },
+         "it is larger than 1 MiB"},
+    };
+    for (const TCase& c : cases) {
+        const std::string ini = Prog("zephrix.INI");
+        fs::remove(ini);
+        c.Make(ini);
+        MakeForm();
+        auto start = std::async(std::launch::async, [&]() -> std::string {
+            try {
+                Form->FormCreate({});
+                return "no error";
+            } catch (const std::exception& e) {
+                return e.what();
+            }
+        });
+        if (start.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << c.Name << ": the start waits";
+            ::close(::open(ini.c_str(), O_WRONLY | O_NONBLOCK)); // a writer that comes and goes
+        }
+        EXPECT_EQ(start.get(), "Cannot open file \"" + ini + "\": " + c.Reason) << c.Name;
+        EXPECT_EQ(Form->seFirst.Value(), 18) << c.Name;
+        EXPECT_EQ(Form->TextFile, "zephrix.txt") << c.Name;
+        EXPECT_EQ(Form->edFirst.Text(), "You can put your own text and colors here") << c.Name;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Settings access on the platform's per-user store.
 #include "saver/Settings.h"
 
+#include "platform/ProfileFile.h"
 #include "platform/UserSettings.h"
 #include "saver/SettingsText.h"
 
@@ -39,6 +40,10 @@ std::string ReadSetting(const TSettingKey& key) {
     if (const auto found = Overrides().find(key.Name); found != Overrides().end()) return found->second;
     if (StoreIgnored()) return key.Default;
     return platform::GetSetting(Application, Section, key.Name, key.Default);
+}
+
+void CheckStoredSettings() {
+    if (!StoreIgnored()) platform::TIniFile(platform::UserSettingsFile(Application)).CheckReadable();
 }
 
 void WriteSetting(const TSettingKey& key, std::string_view text) {

@@ -27,6 +27,8 @@ struct TFontOptions {
     TColor Color = 0;
     bool Bold = false;
     bool Italic = false;
+    // Set by fitting as its last resort: a word wider than the text box is broken at the edge.
+    bool BreakWords = false;
 };
 
 struct TLogoOptions {
@@ -48,17 +50,26 @@ struct TLogoOptions {
 struct TFittedTexts {
     int Size1 = 0;
     int Size2 = 0;
+    bool BreakWords1 = false;
+    bool BreakWords2 = false;
     int Height1 = 0;
     int Height2 = 0;
     int Top = 0; // top of the first text
 };
 
-// The height of a text in a font. Once the text is known to be taller than `limit`, the measure
+// The height of a text laid out in the text box, and the width of its widest line.
+struct TTextSize {
+    int Height = 0;
+    int Width = 0;
+};
+
+// The size of a text in a font. Once the text is known to be taller than `limit`, the measure
 // may stop and return any height above it.
-using TMeasureText = std::function<int(const TFontOptions& font, std::string_view text, int limit)>;
+using TMeasureText = std::function<TTextSize(const TFontOptions& font, std::string_view text, int limit)>;
 
 // Lowers the font sizes one point at a time (both together for two texts) until the measured
-// heights fit, but not below 1 point, and places the first text.
+// heights fit and no line is wider than the text box, but not below 1 point, and places the first
+// text. A word too wide for the box even at a small size is broken instead of shrinking on.
 TFittedTexts FitTexts(const TLogoOptions& options, const TMeasureText& measure);
 
 } // namespace zephrix

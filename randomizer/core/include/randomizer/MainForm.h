@@ -4,7 +4,7 @@
 
 #include "pgraphic/PixelGraphic.h"
 #include "platform/MessageBox.h"
-#include "platform/Stream.h"
+#include "platform/ReplacingFileStream.h"
 #include "randomizer/Controls.h"
 #include "randomizer/LogoOptions.h"
 #include "randomizer/RandomSource.h"
@@ -104,6 +104,9 @@ public:
     // The text's height; a height above Limit once it is known to be taller (see TMeasureText).
     int MeasureText(pg::TPixelGraphic& Image, const TFontOptions& Font, std::string_view Text,
                     int Limit = INT_MAX) const;
+    // The same height and the width of the widest line.
+    TTextSize MeasureTextSize(pg::TPixelGraphic& Image, const TFontOptions& Font, std::string_view Text,
+                              int Limit = INT_MAX) const;
     void DrawLogoText(pg::TPixelGraphic& Image, const TFontOptions& Font, TColor ShadowColor, int Top,
                       int Effect, std::string_view Text) const;
     void LayoutLogo(TLogoOptions Options);

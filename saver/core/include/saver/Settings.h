@@ -35,6 +35,11 @@ void IgnoreStoredSettings();
 // Forgets the overrides and reads the store again.
 void ClearSettingOverrides();
 
+// Raises platform::EIniFileException saying why the stored settings cannot be read (the settings
+// file is no regular file, is too large, may not be read); its keys then read as their defaults.
+// Nothing is raised when the store is ignored or simply has no file yet.
+void CheckStoredSettings();
+
 // The number of the setting (its leading decimal number).
 double ReadSettingNumber(const TSettingKey& key);
 

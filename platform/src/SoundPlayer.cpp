@@ -20,10 +20,14 @@ struct TLoop {
 
 class TPlayer {
 public:
-    ~TPlayer() { Stop(); }
+    ~TPlayer() {
+        Stop();
+        Close();
+    }
 
     bool Play(std::span<const std::uint8_t> file) {
         Stop();
+        Close();
         const auto clip = ParseWave(file);
         if (!clip || clip->Samples.empty()) return false;
         // SDL would catch SIGINT and SIGTERM and merely queue a quit event nobody reads: the program
@@ -50,14 +54,27 @@ public:
         return true;
     }
 
+    // Silent at once: once paused, the device no longer reads the clip. Closing it waits for two
+    // buffers to drain, a noticeable pause when the program is about to end anyway, so the device is
+    // closed only before the next clip, or with the player; a program that ends leaves it to the
+    // system.
     void Stop() {
-        if (FDevice != 0) SDL_CloseAudioDevice(FDevice);
+        if (FDevice == 0) return;
+        SDL_PauseAudioDevice(FDevice, 1);
+        Close();
+        FPaused = FDevice;
         FDevice = 0;
     }
 
     bool Playing() const { return FDevice != 0; }
 
 private:
+    void Close() {
+        if (FPaused != 0) SDL_CloseAudioDevice(FPaused);
+        FPaused = 0;
+    }
+
+
     static void SDLCALL Fill(void* userdata, Uint8* stream, int length) {
         auto& loop = *static_cast<TLoop*>(userdata);
         auto wanted = static_cast<std::size_t>(length);
@@ -72,6 +89,7 @@ private:
 
     TLoop FLoop;
     SDL_AudioDeviceID FDevice = 0;
+    SDL_AudioDeviceID FPaused = 0;
 };
 
 TPlayer& Player() {

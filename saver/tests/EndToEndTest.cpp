@@ -469,6 +469,62 @@ TEST_F(EndToEnd, ConfigurationDialogWritesOnOkAndNothingOnCancelOrEscape) {
     }
 }
 
+// The whole colour choice without a mouse, under a window manager as a user has it: Tab to the
+// options, an arrow key to choose one (which enables its buttons), Space on a button opens the picker
+// at the swatch of the current colour, the arrows and Home move through the grid, Space or Enter
+// picks, Tab reaches OK; Enter in the dialog is OK, which writes what was chosen.
+TEST_F(EndToEnd, TheColoursAreChosenByKeyboardAlone) {
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    TChild manager({"openbox", "--sm-disable"}, {{"DISPLAY", FDisplayName}});
+    std::this_thread::sleep_for(1s); // it manages windows mapped from now on
+    WriteSettings("Bopplers=12\r\nBG=0\r\n");
+    TChild dialog({FROLICADE_PATH, "/c"}, Environment());
+    // The name of the window that has the keyboard, as the window manager says.
+    const auto active = [this] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string caption;
+        if (XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay),
+                               XInternAtom(FDisplay, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                               &type, &format, &count, &after, &data) == Success &&
+            data) {
+            const Window window = count ? *reinterpret_cast<Window*>(data) : 0;
+            char* name = nullptr;
+            if (window && XFetchName(FDisplay, window, &name) && name) {
+                caption = name;
+                XFree(name);
+            }
+            XFree(data);
+        }
+        return caption;
+    };
+    const auto keysTo = [&](const std::string& caption, std::vector<std::string> keys) {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (active() != caption && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_EQ(active(), caption);
+        keys.insert(keys.begin(), {"xdotool", "key", "--delay", "50"});
+        Run(keys);
+    };
+    // Count field, three boxes, the options at Desktop; Down chooses Solid Color; Tab to its button.
+    keysTo("The Frolicade Configuration", {"Tab", "Tab", "Tab", "Tab", "Down", "Tab", "space"});
+    // The grid starts at the colour the swatch had; Home goes to black, two to the right is
+    // red 255, green 255, blue 204; Space picks it, Tab goes to OK, Space presses it.
+    keysTo("Choose Color", {"Home", "Right", "Right", "space", "Tab", "space"});
+    // Back on Pick Color: Shift+Tab to the options, Down to Gradient Background, Tab to its start
+    // colour. The grid starts at white (swatch 1); Down to swatch 26, Enter picks, Tab, Space is OK.
+    keysTo("The Frolicade Configuration", {"shift+Tab", "Down", "Tab", "space"});
+    keysTo("Choose Color", {"Down", "Return", "Tab", "space"});
+    keysTo("The Frolicade Configuration", {"Return"});
+    ASSERT_EQ(dialog.WaitExit(20s), std::optional<int>(0));
+    EXPECT_EQ(StoredSettings(), "[Settings]\nBopplers=12\nBG=2\nAudio=1\nAutoPop=0\nClock=0\n"
+                                "BG_Color=" +
+                                    std::to_string(255 | 255 << 8 | 204 << 16) + "\nBG_ColorStart=" +
+                                    std::to_string(255 | 21 << 8 | 204 << 16) + "\nBG_ColorEnd=13408512\n");
+}
+
 // Under a window manager the dialog asks for a dialog window with a close button only; one that
 // offers to minimise it anyway cannot lose it, as a minimised dialog would have no taskbar button.
 TEST_F(EndToEnd, UnderAWindowManagerTheDialogAsksForACloseButtonOnly) {

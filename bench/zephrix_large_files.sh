@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# "zephrix /AUTO" with large users' files: a 16 MB question-and-answer message file, a 15 MB
-# settings file and a 7.9 MB message of one line. Prints the run time and the peak memory against
-# the file's size for each, in all and above what the same run takes with the sample message file;
-# the goal is under 1 s and under 3 times the size. Needs the release build.
+# "zephrix /AUTO" with large users' files: a 16 MB question-and-answer message file, a settings
+# file just under its 1 MiB limit and one of 15 MB (refused), a 7.9 MB message of one line, and
+# hostile ones: a word of 10 MB, a letter with 200,000 accents, a 2 MB paragraph of Arabic,
+# 100 MB of line ends around one message, and sparse message and settings files of 2 GB. Prints the run time and the
+# peak memory against the file's size for each, in all and above what the same run takes with the
+# sample message file; the goal is under 1 s and under 3 times the size (for the hostile files,
+# under 1 s and a few MiB above the program's own). Needs the release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${ZEPHRIX_DIR:-$PWD/build/release/zephrix}
@@ -30,6 +33,26 @@ with open(f"{work}/large.ini", "w") as f:
 with open(f"{work}/line.txt", "w") as f:
     f.write("[Header]\nFormat=Single\n[Data]\n")
     f.write(" ".join(random.choice(words) for _ in range(int(7.9 * 1024 * 1024 / 5))) + "\n")
+with open(f"{work}/under-limit.ini", "w") as f:
+    f.write(f"[General]\nTextFile={work}/app/zephrix.txt\n[First Logo]\nSize=18\n")
+    i = 0
+    while f.tell() < 1024 * 1024 - 100:
+        f.write(f"Key{i}=value {sentence(5)}\n")
+        i += 1
+with open(f"{work}/word.txt", "w") as f:
+    f.write("[Header]\nFormat=Single\n[Data]\n" + "abcdefghij" * 1000000 + "\n")
+with open(f"{work}/accents.txt", "w", encoding="utf-8") as f:
+    f.write("[Header]\nFormat=Single\n[Data]\na" + "\u0301" * 200000 + "\n")
+with open(f"{work}/arabic.txt", "w", encoding="utf-8") as f:
+    f.write("[Header]\nFormat=Single\n[Data]\n" + "سيتوقف الحاسوب بعد 15 ثانية " * 40000 + "\n")
+with open(f"{work}/newlines.txt", "w", newline="") as f:
+    f.write("[Header]\nFormat=Single\n[Data]\n" + "\n" * (50 << 20) + "only line\n" + "\n" * (50 << 20))
+with open(f"{work}/sparse.txt", "w") as f:
+    f.write("[Header]\nFormat=Single\n[Data]\nonly line\n")
+    f.truncate(2 << 30)
+with open(f"{work}/sparse-settings.ini", "w") as f:
+    f.write(f"[General]\nTextFile={work}/app/zephrix.txt\n")
+    f.truncate(2 << 30)
 PY
 # Files are read as users' files are: written well before the program runs.
 touch -d '1 minute ago' "$work"/*.txt "$work"/*.ini
@@ -59,9 +82,17 @@ run "$work/sample.ini"
 base=$rss
 python3 -c "print(f'sample message file: peak memory {$base / 1024:.1f} MiB (the program\'s own)')"
 
-printf '[General]\nTextFile=%s\n' "$work/qa.txt" > "$work/qa.ini"
-printf '[General]\nTextFile=%s\n' "$work/line.txt" > "$work/line.ini"
+for name in qa line word accents arabic newlines sparse; do
+    printf '[General]\nTextFile=%s\n' "$work/$name.txt" > "$work/$name.ini"
+done
 touch -d '1 minute ago' "$work"/*.ini
 measure "16 MB message file" "$work/qa.ini" "$work/qa.txt"
-measure "15 MB settings file" "$work/large.ini" "$work/large.ini"
+measure "1 MiB settings file, just under the limit" "$work/under-limit.ini" "$work/under-limit.ini"
+measure "15 MB settings file (refused: over 1 MiB)" "$work/large.ini" "$work/large.ini"
 measure "7.9 MB one-line message" "$work/line.ini" "$work/line.txt"
+measure "a word of 10 MB" "$work/word.ini" "$work/word.txt"
+measure "a letter with 200,000 accents" "$work/accents.ini" "$work/accents.txt"
+measure "2 MB paragraph of Arabic" "$work/arabic.ini" "$work/arabic.txt"
+measure "100 MB of line ends around one message" "$work/newlines.ini" "$work/newlines.txt"
+measure "2 GB sparse message file" "$work/sparse.ini" "$work/sparse.txt"
+measure "2 GB sparse settings file (refused)" "$work/sparse-settings.ini" "$work/sparse-settings.ini"

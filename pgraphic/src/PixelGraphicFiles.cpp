@@ -112,12 +112,11 @@ void CorrectGamma(TPixelGraphic& image) {
     image.SetGamma(DisplayGamma);
 }
 
-// Writes into `file` and commits it; a failed write names the file and the system's reason.
-void WriteAndCommit(platform::TReplacingFileStream& file, const std::string& fileName,
-                    const std::function<void()>& write) {
+// Runs a write into `file`; a failed write names the file and the system's reason.
+void ReportingWriteErrors(platform::TReplacingFileStream& file, const std::string& fileName,
+                          const std::function<void()>& write) {
     try {
         write();
-        file.Commit();
     } catch (...) {
         // A codec may have turned the stream's failure into its own error: the system's reason
         // says more.
@@ -125,6 +124,15 @@ void WriteAndCommit(platform::TReplacingFileStream& file, const std::string& fil
         throw platform::EWriteError("Cannot write file \"" + fileName + "\". " +
                                     std::strerror(file.WriteError()));
     }
+}
+
+// Writes into `file` and commits it; a failed write names the file and the system's reason.
+void WriteAndCommit(platform::TReplacingFileStream& file, const std::string& fileName,
+                    const std::function<void()>& write) {
+    ReportingWriteErrors(file, fileName, [&] {
+        write();
+        file.Commit();
+    });
 }
 
 } // namespace
@@ -175,20 +183,34 @@ void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* cons
         Images.front()->SaveToFile(FileName);
         return;
     }
-    const std::string extension = ExtensionOf(FileName);
-    TFileFormatWriter* writer = FindWriter(extension);
-    if (!writer) PGRaise<EPGUnknownExtension>(msg::UnknownFileExtension, extension);
-    if (!writer->WritesSeveralImages)
-        PGRaise<EPixelGraphic>(msg::Invalid, writer->ClassName() + ".WritesSeveralImages");
-    platform::TReplacingFileStream file(FileName);
-    WriteAndCommit(file, FileName, [&] {
-        writer->BeginWrite(file);
-        for (TPixelGraphic* image : Images)
-            SaveThroughWriter(*image, extension, [&](TFileFormatWriter& w, TPixelGraphic& converted) {
-                w.WriteImage(file, converted);
-            });
-        writer->EndWrite(file);
+    TImagesFileWriter file(FileName);
+    for (TPixelGraphic* image : Images) file.Add(*image);
+    file.Commit();
+}
+
+TImagesFileWriter::TImagesFileWriter(const std::string& FileName)
+    : FFileName(FileName), FExtension(ExtensionOf(FileName)), FWriter(FindWriter(FExtension)) {
+    if (!FWriter) PGRaise<EPGUnknownExtension>(msg::UnknownFileExtension, FExtension);
+    if (!FWriter->WritesSeveralImages)
+        PGRaise<EPixelGraphic>(msg::Invalid, FWriter->ClassName() + ".WritesSeveralImages");
+    FFile = std::make_unique<platform::TReplacingFileStream>(FileName);
+}
+
+TImagesFileWriter::~TImagesFileWriter() = default;
+
+void TImagesFileWriter::Add(TPixelGraphic& Image) {
+    ReportingWriteErrors(*FFile, FFileName, [&] {
+        if (!FBegun) FWriter->BeginWrite(*FFile);
+        FBegun = true;
+        SaveThroughWriter(Image, FExtension, [&](TFileFormatWriter& writer, TPixelGraphic& converted) {
+            writer.WriteImage(*FFile, converted);
+        });
     });
+}
+
+void TImagesFileWriter::Commit() {
+    if (!FBegun) PGRaise<EPGEmpty>(msg::IsEmpty, "Images");
+    WriteAndCommit(*FFile, FFileName, [&] { FWriter->EndWrite(*FFile); });
 }
 
 void TPixelGraphic::SaveToStreamAs(platform::TStream& Stream, std::string_view Extension) {

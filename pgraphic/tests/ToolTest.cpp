@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace pg {
 namespace {
@@ -37,6 +40,26 @@ protected:
             shellPrefix + std::string(PG_TOOL) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+    }
+
+    // Runs the tool and gives its peak resident memory in bytes; -1 when it did not end with 0.
+    static std::int64_t PeakResidentOfRun(const std::vector<std::string>& arguments) {
+        std::vector<char*> argv{const_cast<char*>(PG_TOOL)};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execv(PG_TOOL, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return -1;
+        return std::int64_t(usage.ru_maxrss) * 1024;
     }
 
     static std::string Read(const std::string& file) {
@@ -313,6 +336,27 @@ TEST_F(ToolTest, ConvertsToTgaAndTiffAndJoinsImagesInOneTiff) {
     const TResult beyond = Run("convert " + File("two.tif") + " " + File("third.bmp") + " --index 2");
     EXPECT_EQ(beyond.Status, 1);
     EXPECT_EQ(beyond.Err, "pgraphic: " + File("two.tif") + ": TIFF: Index invalid\n");
+}
+
+// Each picture of a multi-image file is written as soon as it is read: three inputs take no more
+// memory than one.
+TEST_F(ToolTest, JoiningPicturesHoldsOneAtATime) {
+    TPixelGraphic picture;
+    picture.SetSize(2000, 2000, pf24Bit); // 12 MB of pixels
+    for (int y = 0; y < 2000; y += 7) picture.SetPixel(y, y, RGB(255, 128, 0));
+    picture.SaveToFile(File("big.bmp"));
+    const std::int64_t one = PeakResidentOfRun({"convert", File("big.bmp"), File("one.tif")});
+    const std::int64_t three =
+        PeakResidentOfRun({"convert", File("big.bmp"), File("big.bmp"), File("big.bmp"), File("three.tif")});
+    ASSERT_GT(one, 0);
+    ASSERT_GT(three, 0);
+    EXPECT_LT(three - one, 6 << 20) << "one input: " << one << " bytes, three: " << three;
+    const TResult info = Run("info " + File("three.tif"));
+    EXPECT_NE(info.Out.find("ImageCount: 3\n"), std::string::npos) << info.Out;
+    ASSERT_EQ(Run("convert " + File("three.tif") + " " + File("third.bmp") + " --index 2").Status, 0);
+    TPixelGraphic third;
+    third.LoadFromFile(File("third.bmp"));
+    EXPECT_EQ(third.GetPixel(700, 700), RGB(255, 128, 0));
 }
 
 // The command's logo reduction must give the very bytes of the logo installer's steps.

@@ -66,6 +66,10 @@ public:
         FView->SetStretch(pg::view::sAlwaysKAR);
         FView->SetCenter(true);
         FView->SetActionMode(pg::view::amNone);
+        // What a screen reader says of the picture.
+        FView->setAccessibleName(QFileInfo(file).fileName());
+        FView->setAccessibleDescription(
+            QString("Picture of %1 x %2 pixels").arg(full.width()).arg(full.height()));
         layout->addWidget(FView);
         resize(size);
         auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);

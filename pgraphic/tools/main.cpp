@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -101,14 +102,21 @@ void Convert(const TConvertCommand& command) {
             throw std::runtime_error(writer->Description + " files hold a single image");
     }
     TProgressBar progress(stderr);
-    std::vector<std::unique_ptr<TConvertedImage>> images;
-    std::vector<pg::TPixelGraphic*> results;
-    for (const std::string& in : command.In) {
-        images.push_back(std::make_unique<TConvertedImage>());
-        Prepare(command, in, progress, *images.back());
-        results.push_back(images.back()->Result);
+    if (command.In.size() == 1) {
+        TConvertedImage image;
+        Prepare(command, command.In.front(), progress, image);
+        ForFile(command.Out, [&] { image.Result->SaveToFile(command.Out); });
+        return;
     }
-    ForFile(command.Out, [&] { pg::SaveImagesToFile(command.Out, results); });
+    // Each picture is written as soon as it is ready, so that one is held at a time.
+    std::optional<pg::TImagesFileWriter> out;
+    ForFile(command.Out, [&] { out.emplace(command.Out); });
+    for (const std::string& in : command.In) {
+        TConvertedImage image;
+        Prepare(command, in, progress, image);
+        ForFile(command.Out, [&] { out->Add(*image.Result); });
+    }
+    ForFile(command.Out, [&] { out->Commit(); });
 }
 
 void ListFormats() {

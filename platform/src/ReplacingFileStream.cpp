@@ -88,9 +88,10 @@ bool LinkUnnamed(int file, int folder, const std::string& name) {
     return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Unnamed files can be named by an ordinary user only through /proc.
+// Without a capability that even root may lack in a container, an unnamed file is named through
+// /proc; without /proc it could never get its name.
 bool UnnamedFilesCanBeNamed() {
-    return ::geteuid() == 0 || ::access("/proc/self/fd", X_OK) == 0;
+    return ::access("/proc/self/fd", X_OK) == 0;
 }
 
 } // namespace
@@ -110,7 +111,7 @@ struct TReplacingFileStream::TState {
     int Handle = -1;
     std::string Temporary; // empty while the file has no name
     bool Done = false;
-    std::optional<mode_t> Permissions; // set at the commit; else the creation's stand
+    std::optional<mode_t> Permissions; // given at the commit; else those of the creation stay
 
     TState(const std::string& targetName, TTarget kind, std::optional<std::uint32_t> permissions);
     void CreateNamed(mode_t mode);

@@ -85,9 +85,18 @@ TShapedParagraph::TShapedParagraph(const TShapingLibraries& libraries, TFreeType
     : FPrimary(&primary) {
     FText.reserve(text.size());
     FOffsets.reserve(text.size() + 1);
+    hb_unicode_funcs_t* funcs = libraries.hb_unicode_funcs_get_default();
+    std::size_t joined = 0;
     for (std::size_t i = 0; i < text.size();) {
-        FOffsets.push_back(i);
-        FText += NextCodePoint(text, i);
+        const std::size_t offset = i;
+        const char32_t c = NextCodePoint(text, i);
+        if (!FText.empty() && JoinsPrevious(libraries, funcs, c)) {
+            if (++joined > kMaxJoined) continue;
+        } else {
+            joined = 0;
+        }
+        FOffsets.push_back(offset);
+        FText += c;
     }
     FOffsets.push_back(text.size());
     const std::size_t n = FText.size();

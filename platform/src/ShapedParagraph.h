@@ -30,7 +30,16 @@ public:
     TShapedParagraph(const TShapingLibraries& libraries, TFreeTypeFace& primary, std::string_view text,
                      FriBidiParType& direction);
 
+    // A character keeps at most this many marks, joiners and selectors after it; more would only
+    // pile up in one place, and shaping a long pile costs time out of all proportion. (Unicode's
+    // stream-safe text allows 30 such characters in a row.)
+    static constexpr std::size_t kMaxJoined = 30;
+
+    // The code points of the paragraph, without the surplus joined characters, which are not shaped.
     std::size_t Size() const { return FText.size(); }
+    std::u32string_view CodePoints(std::size_t begin, std::size_t end) const {
+        return std::u32string_view(FText).substr(begin, end - begin);
+    }
     // Where code point i starts in the text; ByteOffset(Size()) is the text's length.
     std::size_t ByteOffset(std::size_t i) const { return FOffsets[i]; }
 

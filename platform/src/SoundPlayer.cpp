@@ -1,6 +1,7 @@
 // The sound player on SDL2's audio subsystem; the callback copies the clip round and round.
 #include "platform/SoundPlayer.h"
 
+#include "platform/AudioOutput.h"
 #include "platform/WaveFile.h"
 
 #include <SDL2/SDL.h>
@@ -19,16 +20,24 @@ struct TLoop {
 
 class TPlayer {
 public:
-    ~TPlayer() { Stop(); }
+    ~TPlayer() {
+        Stop();
+        Close();
+    }
 
     bool Play(std::span<const std::uint8_t> file) {
         Stop();
+        Close();
         const auto clip = ParseWave(file);
         if (!clip || clip->Samples.empty()) return false;
         // SDL would catch SIGINT and SIGTERM and merely queue a quit event nobody reads: the program
         // could no longer be ended. It ends on those signals as its own code decides.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+            // A machine without sound plays nothing, quietly.
+            if (!AudioOutputExists(TAudioPlaces::OfThisProcess())) return false;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        }
         FLoop = TLoop{clip->Samples, 0};
         SDL_AudioSpec wanted{};
         wanted.freq = static_cast<int>(clip->Format.SamplesPerSecond);
@@ -45,14 +54,27 @@ public:
         return true;
     }
 
+    // Silent at once: once paused, the device no longer reads the clip. Closing it waits for two
+    // buffers to drain, a noticeable pause when the program is about to end anyway, so the device is
+    // closed only before the next clip, or with the player; a program that ends leaves it to the
+    // system.
     void Stop() {
-        if (FDevice != 0) SDL_CloseAudioDevice(FDevice);
+        if (FDevice == 0) return;
+        SDL_PauseAudioDevice(FDevice, 1);
+        Close();
+        FPaused = FDevice;
         FDevice = 0;
     }
 
     bool Playing() const { return FDevice != 0; }
 
 private:
+    void Close() {
+        if (FPaused != 0) SDL_CloseAudioDevice(FPaused);
+        FPaused = 0;
+    }
+
+
     static void SDLCALL Fill(void* userdata, Uint8* stream, int length) {
         auto& loop = *static_cast<TLoop*>(userdata);
         auto wanted = static_cast<std::size_t>(length);
@@ -67,6 +89,7 @@ private:
 
     TLoop FLoop;
     SDL_AudioDeviceID FDevice = 0;
+    SDL_AudioDeviceID FPaused = 0;
 };
 
 TPlayer& Player() {

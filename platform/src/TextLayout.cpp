@@ -46,12 +46,13 @@ struct TRunWidth {
 };
 
 // Decodes a run a few hundred characters at a time, so that even a word of megabytes is measured
-// in little room.
-TRunWidth WidthOf(TFontFace& face, std::string_view run) {
+// in little room. Once the width passes `enough` the rest is not measured: the width returned is
+// then only known to be wider than that.
+TRunWidth WidthOf(TFontFace& face, std::string_view run, int enough = INT_MAX) {
     constexpr std::size_t kChunk = 256;
     std::array<char32_t, kChunk> chunk;
     TRunWidth result;
-    for (std::size_t i = 0; i < run.size();) {
+    for (std::size_t i = 0; i < run.size() && result.Width <= enough;) {
         const bool first = i == 0;
         std::size_t n = 0;
         while (i < run.size() && n < kChunk) chunk[n++] = NextCodePoint(run, i);
@@ -140,6 +141,9 @@ private:
     // A shaped paragraph is shaped a window of this many bytes at a time, so that a long one needs
     // little room; a window's last line is shaped again with the next window.
     static constexpr std::size_t kWindowBytes = 8192;
+    // Of a paragraph that needs shaping only this start is laid out: more than a picture can show
+    // at any size that can be read, and shaping all of a long one would take seconds.
+    static constexpr std::size_t kMaxShapedBytes = std::size_t(64) << 10;
 
     TFontFace& FFace;
     TFreeTypeFace* const FShapingFace; // null for a face that cannot be shaped
@@ -152,6 +156,7 @@ private:
     std::size_t FPos = 0;       // the next piece of the paragraph starts here
     std::size_t FLineStart = 0; // the line so far is FText[FLineStart, FLineEnd)
     std::size_t FLineEnd = 0;
+    std::size_t FWordEnd = 0;   // where the word last measured ends
     int FLineWidth = 0;             // its width; it ends in a word, or at the paragraph's end
     char32_t FLastChar = 0;         // the character before FPos
     bool FParagraphHasLine = false; // a line of this paragraph has been handed out
@@ -162,6 +167,7 @@ private:
     std::shared_ptr<const TShapedParagraph> FWindow;
     std::size_t FWindowStart = 0;
     std::size_t FParagraphEnd = std::string_view::npos; // found with a shaped paragraph's first window
+    std::size_t FParagraphBreak = 0;                    // where it ends in the text: beyond a cut
     std::deque<TShapedLineRange> FShapedLines;          // lines of the window not handed out yet
 
     // Whether the paragraph ends at `pos`: at a line break or at the text's end. A plain
@@ -180,8 +186,17 @@ private:
     std::optional<TLineSpan> NextShaped() {
         while (FShapedLines.empty()) {
             if (FParagraphClosed) return std::nullopt;
-            if (FParagraphEnd == std::string_view::npos)
-                for (FParagraphEnd = FPos; !ParagraphEndsAt(FParagraphEnd);) ++FParagraphEnd;
+            if (FParagraphEnd == std::string_view::npos) {
+                // Searched for with memchr: the plain loop cost more than the shaping of a long paragraph.
+                FParagraphBreak = std::min(FText.find('\n', FPos), FText.size());
+                if (const auto cr = FText.substr(FPos, FParagraphBreak - FPos).find('\r'); cr != FText.npos)
+                    FParagraphBreak = FPos + cr;
+                FParagraphEnd = FParagraphBreak;
+                if (FParagraphEnd - FPos > kMaxShapedBytes) {
+                    FParagraphEnd = FPos + kMaxShapedBytes;
+                    while ((static_cast<unsigned char>(FText[FParagraphEnd]) & 0xC0) == 0x80) --FParagraphEnd;
+                }
+            }
             const std::size_t end = FParagraphEnd;
             const bool continued = FPos > FLineStart;
             std::size_t windowEnd = end;
@@ -199,8 +214,8 @@ private:
                 FPos = FWindowStart + FWindow->ByteOffset(lines.back().Begin);
                 lines.pop_back();
             } else {
-                FPos = windowEnd;
                 FParagraphClosed = windowEnd == end;
+                FPos = FParagraphClosed ? FParagraphBreak : windowEnd;
                 // Blanks left over at the end of a long paragraph make no line of their own.
                 if (continued && lines.size() == 1 && lines[0].Begin == lines[0].End) lines.clear();
             }
@@ -274,15 +289,22 @@ private:
             // The next piece: blanks, then a word.
             std::size_t wordEnd = FPos;
             while (!ParagraphEndsAt(wordEnd) && FText[wordEnd] == kBlank) ++wordEnd;
-            while (!ParagraphEndsAt(wordEnd) && FText[wordEnd] != kBlank) ++wordEnd;
+            if (wordEnd == FPos && FPos < FWordEnd)
+                wordEnd = FWordEnd; // the rest of a word broken at the edge, found before
+            else
+                while (!ParagraphEndsAt(wordEnd) && FText[wordEnd] != kBlank) ++wordEnd;
+            FWordEnd = wordEnd;
             const std::string_view inked = WithoutTrailingBlanks(FText.substr(FPos, wordEnd - FPos));
             const bool lineEmpty = FLineEnd == FLineStart;
-            const TRunWidth piece = WidthOf(FFace, inked);
             int joint = 0;
             if (!lineEmpty && !inked.empty()) {
                 std::size_t first = 0;
                 joint = FFace.Kerning(FLastChar, NextCodePoint(inked, first));
             }
+            // A word that will be broken at the edge need not be measured to its end: measuring
+            // the rest of a long word again for each of its lines took time by its square.
+            const TRunWidth piece =
+                WidthOf(FFace, inked, FBreakWords ? FWidth - FLineWidth - joint : INT_MAX);
             const int candidate = FLineWidth + joint + piece.Width;
             if (lineEmpty && FBreakWords && candidate > FWidth) return CutLine();
             if (!lineEmpty && candidate > FWidth) {
@@ -312,10 +334,13 @@ std::vector<TLayoutLine> LayoutText(TFontFace& face, std::string_view text, int 
     while (lines.size() <= maxLines) {
         const auto line = breaker.Next();
         if (!line) break;
-        lines.push_back(
-            {Decode(line->Text), line->Width,
-             line->Shaped ? line->Shaped->VisualGlyphs(line->Begin, line->End) : std::vector<TShapedGlyph>{},
-             line->Ascent, line->Height});
+        // A shaped line's text is what was shaped, so that its glyphs' clusters index it.
+        lines.push_back({line->Shaped ? std::u32string(line->Shaped->CodePoints(line->Begin, line->End))
+                                      : Decode(line->Text),
+                         line->Width,
+                         line->Shaped ? line->Shaped->VisualGlyphs(line->Begin, line->End)
+                                      : std::vector<TShapedGlyph>{},
+                         line->Ascent, line->Height});
     }
     return lines;
 }

@@ -83,6 +83,20 @@ TEST(ProfileFile, AByteOrderMarkBelongsToNoSection) {
     EXPECT_EQ(TTempFolder::Read(dir.File("x.ini")), "[General]\nA=1\nB=2\n");
 }
 
+TEST(ProfileFile, Utf16FilesAreReadInEitherByteOrder) {
+    TTempFolder dir("profile");
+    const std::u16string text = u"[S]\r\nLine=Gr\u00fc\u00dfe \U0001F600\r\n";
+    for (const bool bigEndian : {false, true}) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text) {
+            const char high = char(unit >> 8), low = char(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        TTempFolder::Write(dir.File("x.ini"), bytes);
+        EXPECT_EQ(TIniFile(dir.File("x.ini")).ReadString("S", "Line", ""), "Gr\u00fc\u00dfe \U0001F600") << bigEndian;
+    }
+}
+
 TEST(ProfileFile, MatchingQuotesAroundAValueAreDropped) {
     TTempFolder dir("profile");
     TTempFolder::Write(dir.File("x.ini"), "[S]\nA=\"Q&A\"\nB= 'single' \nC=\"mixed'\nD=\"\nE=\"\"\n"

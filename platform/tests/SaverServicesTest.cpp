@@ -1,4 +1,6 @@
 // The small services a screen saver leans on: timer granularity, pointer counter, saver flag, WAVE parsing.
+#include "TestFolder.h"
+#include "platform/AudioOutput.h"
 #include "platform/Cursor.h"
 #include "platform/ScreenSaverFlag.h"
 #include "platform/SoundPlayer.h"
@@ -113,6 +115,39 @@ TEST(SoundPlayer, RefusesWhatIsNotAClipAndStopsHarmlessly) {
     EXPECT_FALSE(IsSoundPlaying());
     StopSound();
     StopSound();
+}
+
+// Sound is tried only where it can be played: a chosen driver, a session's sound server, or a
+// card that plays. A card that only records, or an empty device folder, is no place to play.
+TEST(AudioOutput, NeedsAServerACardOrAChosenDriver) {
+    test::TTempFolder folder("audio-output");
+    const std::filesystem::path root = folder.Path();
+    for (const char* made : {"run-pulse/pulse", "run-pipewire", "snd-none", "snd-capture", "snd-play"})
+        std::filesystem::create_directories(root / made);
+    test::TTempFolder::Write((root / "run-pulse/pulse/native").string(), "");
+    test::TTempFolder::Write((root / "run-pipewire/pipewire-0").string(), "");
+    test::TTempFolder::Write((root / "snd-capture/pcmC0D0c").string(), "");
+    test::TTempFolder::Write((root / "snd-capture/controlC0").string(), "");
+    test::TTempFolder::Write((root / "snd-play/pcmC1D3p").string(), "");
+    test::TTempFolder::Write((root / "dsp").string(), "");
+    struct Case {
+        TAudioPlaces Places;
+        bool Exists;
+    };
+    const Case cases[] = {
+        {{"", "", root / "run-none", root / "snd-none", root / "no-dsp"}, false},
+        {{"", "", "", root / "snd-capture", ""}, false},
+        {{"disk", "", "", "", ""}, true},
+        {{"", "tcp:sound.example:4713", "", "", ""}, true},
+        {{"", "", root / "run-pulse", root / "snd-none", ""}, true},
+        {{"", "", root / "run-pipewire", "", ""}, true},
+        {{"", "", "", root / "snd-play", ""}, true},
+        {{"", "", "", root / "missing", root / "dsp"}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AudioOutputExists(c.Places), c.Exists)
+            << c.Places.Driver << c.Places.PulseServer << " " << c.Places.RuntimeDir << " "
+            << c.Places.SoundDevices;
 }
 
 } // namespace

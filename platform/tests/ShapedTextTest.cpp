@@ -352,6 +352,32 @@ TEST(ShapedText, ALongParagraphIsShapedPieceByPieceWithoutLosingACharacter) {
     }
 }
 
+TEST(ShapedText, OnlyWhatAPictureCanShowIsShaped) {
+    const auto face = Arial();
+    // A letter keeps 30 of its accents; the rest would only pile up in the same place.
+    std::string accents = "a";
+    for (int i = 0; i < 40; ++i) accents += "\u0301";
+    auto lines = Lines(*face, accents + " b");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Text, U"a" + std::u32string(30, U'\u0301') + U" b");
+    EXPECT_LE(lines[0].Glyphs.size(), 33u);
+    // Of a paragraph that needs shaping, the first 64 KiB are laid out (whole characters of three
+    // bytes here); the next paragraph follows as always.
+    std::string text;
+    for (int i = 0; i < 70000; ++i) text += "\u7535";
+    lines = Lines(*face, text + "\r\nEnd");
+    ASSERT_GE(lines.size(), 2u);
+    std::u32string shaped;
+    int height = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 < lines.size()) shaped += lines[i].Text;
+        height += lines[i].Height;
+    }
+    EXPECT_EQ(shaped, std::u32string(65535 / 3, U'\u7535'));
+    EXPECT_EQ(lines.back().Text, U"End");
+    EXPECT_EQ(TextHeight(*face, text + "\r\nEnd", 600, kLogoFlags, INT_MAX), height);
+}
+
 TEST(ShapedText, ColourEmojiAreDrawnInColourAtTheTextSize) {
     const auto face = Arial();
     TTextRect rect{20, 0, 620, 400};

@@ -66,6 +66,7 @@ TColorButtonWidget::TColorButtonWidget(QWidget* parent)
         cell->setAutoRaise(true);
         cell->setFocusPolicy(Qt::StrongFocus);
         cell->setToolTip(QString::fromStdString(colors[i].Name));
+        cell->setAccessibleName(QString::fromStdString(colors[i].Name));
         QPixmap swatch(12, 12);
         swatch.fill(ToQColor(colors[i].Color));
         QPainter(&swatch).drawRect(0, 0, 11, 11);
@@ -83,11 +84,21 @@ TColorButtonWidget::TColorButtonWidget(QWidget* parent)
     connect(other, &QPushButton::clicked, this, &TColorButtonWidget::ChooseOther);
     grid->addWidget(other, row + 1, 0, 1, kPaletteColumns);
     connect(this, &QPushButton::clicked, this, &TColorButtonWidget::DropDown);
+    SetColor(FColor);
 }
 
 void TColorButtonWidget::SetColor(TColor color) {
-    if (color == FColor) return;
+    if (color == FColor && !accessibleDescription().isEmpty()) return;
     FColor = color;
+    // A screen reader tells the colour by its palette name, or by its levels.
+    const auto& colors = PaletteColors();
+    const auto named = std::find_if(colors.begin(), colors.end(),
+                                    [color](const TPaletteColor& entry) { return entry.Color == color; });
+    const QColor shown = ToQColor(color);
+    setAccessibleDescription(
+        named != colors.end()
+            ? QString::fromStdString(named->Name)
+            : QString("Red %1, green %2, blue %3").arg(shown.red()).arg(shown.green()).arg(shown.blue()));
     update();
 }
 

@@ -14,6 +14,8 @@ TfmPreview::TfmPreview(QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FImage);
     FImage->setObjectName("Image");
+    FImage->setAccessibleName("Logo");
+    FImage->setAccessibleDescription("Full-screen preview; a click or Escape closes it");
     FImage->SetBorder(false);
     FImage->SetStretch(pg::view::sAlways);
     FImage->SetActionMode(pg::view::amNone);

@@ -3,8 +3,10 @@
 
 #include "ColorButton.h"
 #include "FileListWidget.h"
+#include "SpokenNames.h"
 #include "pgraphic/view/PGImage.h"
 #include "platform/RadioGroupFocus.h"
+#include "platform/ScreenFit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -139,14 +141,16 @@ TZephrixWindow::TZephrixWindow(TfmZephrix& form, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      FForm(form), FPages(new TPageWidget(this)) {
+      FForm(form), FBody(new QWidget(this)), FPages(new TPageWidget(FBody)) {
     setObjectName("fmZephrix");
     setWindowTitle(kWindowCaption);
     QFont font("Arial");
     font.setPixelSize(11);
     setFont(font);
-    setFixedSize(kClientWidth, kClientHeight);
     setSizeGripEnabled(false);
+    // The pages keep their designed places on a body that scrolls where the screen is too small.
+    FBody->resize(kClientWidth, kClientHeight);
+    new platform::TScreenFit(*this, FBody);
 
     FPages->setObjectName(Q(FForm.Pages.Name()));
     FPages->setGeometry(0, 0, kClientWidth, kClientHeight);
@@ -156,9 +160,11 @@ TZephrixWindow::TZephrixWindow(TfmZephrix& form, QWidget* parent)
         page->setObjectName(Q(FForm.Pages.Pages[i]));
         FPages->addTab(page, kPageCaptions[i]);
     }
+    FPages->tabBar()->setAccessibleName("Pages");
     BuildGeneralPage(FPages->widget(0));
     BuildLogoPage(FPages->widget(1), 1);
     BuildLogoPage(FPages->widget(2), 2);
+    NameControlsForAssistiveTechnology(*this);
     Bind(FForm.Pages, FPages, [this] {
         const auto& pages = FForm.Pages.Pages;
         const auto it = std::find(pages.begin(), pages.end(), FForm.Pages.ActivePage());
@@ -208,8 +214,19 @@ void TZephrixWindow::BuildGeneralPage(QWidget* page) {
     auto* saveExit = static_cast<QPushButton*>(AddButton(page, FForm.btSaveExit, 337, 260, 225, 25));
     saveExit->setDefault(true);
 
-    const std::vector<QWidget*> order = {start, saveExit, navigate,  help,  edit1,
-                                         rand,  use,      saveLogos, memo1, files};
+    SetReadingOrder({files, edit1, memo1, rand, use, saveLogos, navigate, start, help, saveExit});
+}
+
+void TZephrixWindow::SetReadingOrder(const std::vector<QWidget*>& controls) {
+    // The tabs come first, then the page's controls; a radio group's items are passed in their order.
+    std::vector<QWidget*> order{FPages->tabBar()};
+    for (QWidget* control : controls) {
+        const QList<QRadioButton*> items = control->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        if (items.isEmpty())
+            order.push_back(control);
+        else
+            order.insert(order.end(), items.begin(), items.end());
+    }
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -221,26 +238,30 @@ void TZephrixWindow::BuildLogoPage(QWidget* page, int logo) {
     bevel->setObjectName(first ? "Bevel3" : "Bevel1");
     bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Place(bevel, 8, 28, 201, 129);
-    AddFontList(page, first ? f.FirstFont : f.LastFont, 16, 36, 177, 22);
+    QWidget* font = AddFontList(page, first ? f.FirstFont : f.LastFont, 16, 36, 177, 22);
     AddLabel(page, first ? f.Label7 : f.Label5, 20, 68);
-    AddColorButton(page, first ? f.bcFirstFontColor : f.bcLastFontColor, 80, 64);
-    AddSpinEdit(page, first ? f.seFirst : f.seLast, 144, 64, 49, 23);
-    AddRadioGroup(page, first ? f.rgFirstEffect : f.rgLastEffect, 12, 92, 125, 61);
-    AddColorButton(page, first ? f.bcFirstShadowColor : f.bcLastShadowColor, 84, 116);
-    AddCheckBox(page, first ? f.cbBoldFirst : f.cbBoldLast, 148, 108);
-    AddCheckBox(page, first ? f.cbItalicFirst : f.cbItalicLast, 148, 128);
+    QWidget* fontColor = AddColorButton(page, first ? f.bcFirstFontColor : f.bcLastFontColor, 80, 64);
+    QWidget* size = AddSpinEdit(page, first ? f.seFirst : f.seLast, 144, 64, 49, 23);
+    QWidget* effect = AddRadioGroup(page, first ? f.rgFirstEffect : f.rgLastEffect, 12, 92, 125, 61);
+    QWidget* shadow = AddColorButton(page, first ? f.bcFirstShadowColor : f.bcLastShadowColor, 84, 116);
+    QWidget* bold = AddCheckBox(page, first ? f.cbBoldFirst : f.cbBoldLast, 148, 108);
+    QWidget* italic = AddCheckBox(page, first ? f.cbItalicFirst : f.cbItalicLast, 148, 128);
     AddLabel(page, first ? f.Label8 : f.Label3, 12, 160, true);
-    AddRadioGroup(page, first ? f.rgFirstBackground : f.rgLastBackground, 8, 176, 201, 89);
-    AddColorButton(page, first ? f.bcFirstSingleColor : f.bcLastSingleColor, 96, 188);
-    AddColorButton(page, first ? f.bcFirstColor1 : f.bcLastColor1, 96, 212);
-    AddColorButton(page, first ? f.bcFirstColor2 : f.bcLastColor2, 144, 212);
-    AddButton(page, first ? f.btFirstSelect : f.btLastSelect, 96, 236, 93, 21);
-    AddRadioGroup(page, first ? f.rgFirst : f.rgLast, 224, 18, 33, 209);
+    QWidget* background =
+        AddRadioGroup(page, first ? f.rgFirstBackground : f.rgLastBackground, 8, 176, 201, 89);
+    QWidget* single = AddColorButton(page, first ? f.bcFirstSingleColor : f.bcLastSingleColor, 96, 188);
+    QWidget* color1 = AddColorButton(page, first ? f.bcFirstColor1 : f.bcLastColor1, 96, 212);
+    QWidget* color2 = AddColorButton(page, first ? f.bcFirstColor2 : f.bcLastColor2, 144, 212);
+    QWidget* select = AddButton(page, first ? f.btFirstSelect : f.btLastSelect, 96, 236, 93, 21);
+    QWidget* position = AddRadioGroup(page, first ? f.rgFirst : f.rgLast, 224, 18, 33, 209);
     AddPreview(page, first ? f.ImFirst : f.ImLast, first ? "Panel2" : "Panel1", 270, 16);
     AddLabel(page, first ? f.Label9 : f.Label1, 224, 244);
-    AddEdit(page, first ? f.edFirst : f.edLast, 296, 240, 313, 22, true);
-    AddCheckBox(page, first ? f.cbOnlyFirst : f.cbOnlyLast, 224, 276);
-    AddButton(page, first ? f.btPreview1 : f.btPreview2, 63, 268, 75, 25);
+    QWidget* text = AddEdit(page, first ? f.edFirst : f.edLast, 296, 240, 313, 22, true);
+    QWidget* only = AddCheckBox(page, first ? f.cbOnlyFirst : f.cbOnlyLast, 224, 276);
+    QWidget* preview = AddButton(page, first ? f.btPreview1 : f.btPreview2, 63, 268, 75, 25);
+    // Down the left column (text, background, preview), then down the right one.
+    SetReadingOrder({font, fontColor, size, effect, shadow, bold, italic, background, single, color1, color2,
+                     select, preview, position, text, only});
 }
 
 QWidget* TZephrixWindow::Bind(const TControl& control, QWidget* widget, std::function<void()> sync) {
@@ -391,6 +412,8 @@ pg::view::TPGImage* TZephrixWindow::AddPreview(QWidget* page, TImageView& view, 
     panel->setObjectName(panelName);
     Place(panel, left, top, 320 + 2 * TBevelPanel::kInset, 200 + 2 * TBevelPanel::kInset);
     auto* widget = new pg::view::TPGImage(panel);
+    // Only a picture to look at: the keyboard passes it by.
+    widget->setFocusPolicy(Qt::NoFocus);
     widget->SetBorder(false);
     widget->SetStretch(pg::view::sAlways);
     Place(widget, TBevelPanel::kInset, TBevelPanel::kInset, 320, 200);

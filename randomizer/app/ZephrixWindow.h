@@ -48,6 +48,8 @@ private:
     void BuildLogoPage(QWidget* page, int logo);
     QWidget* Bind(const TControl& control, QWidget* widget, std::function<void()> sync = {});
     void Place(QWidget* widget, int left, int top, int width, int height) const;
+    // Tab goes from the page tabs through `controls` in this order.
+    void SetReadingOrder(const std::vector<QWidget*>& controls);
     void NoteWindowPosition();
 
     QWidget* AddLabel(QWidget* page, TLabel& label, int left, int top, bool bold = false);
@@ -62,6 +64,7 @@ private:
     pg::view::TPGImage* AddPreview(QWidget* page, TImageView& view, const char* panelName, int left, int top);
 
     TfmZephrix& FForm;
+    QWidget* FBody;
     QTabWidget* FPages;
     std::vector<TBinding> FBindings;
     std::vector<TImageView*> FModelViews;

@@ -1,10 +1,12 @@
 // The dialog's layout comes in twips; 15 twips make a pixel.
 #include "ConfigDialog.h"
 
+#include "LinkButton.h"
 #include "QtArt.h"
 #include "X11TaskbarHint.h"
 #include "platform/PageOpener.h"
 #include "platform/RadioGroupFocus.h"
+#include "platform/ScreenFit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -40,11 +42,11 @@ QString CreditsPage(const QString& page) {
 
 // The credits were measured for a narrower face: a line this face makes wider than its place is set
 // a little smaller rather than cut by the panel's frame.
-void FitWidth(QLabel& label) {
-    QFont font = label.font();
-    while (label.sizeHint().width() > label.width() && font.pointSizeF() > 6) {
+void FitWidth(QWidget& line, int width) {
+    QFont font = line.font();
+    while (line.sizeHint().width() > width && font.pointSizeF() > 6) {
         font.setPointSizeF(font.pointSizeF() - 0.25);
-        label.setFont(font);
+        line.setFont(font);
     }
 }
 
@@ -60,23 +62,27 @@ TConfigDialog::TConfigDialog(std::function<void()> endProgram)
     setWindowTitle(TfrmConfig::Caption);
     setWindowIcon(DialogIcon());
     setFont(DialogFont());
-    setFixedSize(Twips(0, 0, 7635, 4260).size());
+    // The controls sit at their places on a body of the designed size, which scrolls on a screen too
+    // small for it.
+    auto* body = new QWidget(this);
+    body->resize(Twips(0, 0, 7635, 4260).size());
 
-    Picture1 = Place(new QLabel(this), 75, 75, 1035, 4095);
+    Picture1 = Place(new QLabel(body), 75, 75, 1035, 4095);
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setLineWidth(2);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setPixmap(DecorPicture());
 
-    auto* label1 = Place(new QLabel("Number of Dancing Bopplers:", this), 1200, 75, 2265, 315);
+    auto* label1 = Place(new QLabel("Number of Dancing Bopplers:", body), 1200, 75, 2265, 315);
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txt_Bopplers = Place(new QLineEdit("25", this), 3525, 75, 465, 315);
+    txt_Bopplers = Place(new QLineEdit("25", body), 3525, 75, 465, 315);
     label1->setBuddy(txt_Bopplers);
-    chk_Audio = Place(new QCheckBox("Play Audio", this), 1200, 525, 1065, 240);
-    chk_Clock = Place(new QCheckBox("Show Clock", this), 2625, 525, 1365, 270);
-    chk_AutoPop = Place(new QCheckBox("Auto Populate", this), 1875, 825, 1440, 240);
+    txt_Bopplers->setAccessibleName("Number of Dancing Bopplers");
+    chk_Audio = Place(new QCheckBox("Play Audio", body), 1200, 525, 1065, 240);
+    chk_Clock = Place(new QCheckBox("Show Clock", body), 2625, 525, 1365, 270);
+    chk_AutoPop = Place(new QCheckBox("Auto Populate", body), 1875, 825, 1440, 240);
 
-    auto* frame1 = Place(new QGroupBox("Background", this), 1200, 1125, 2940, 2565);
+    auto* frame1 = Place(new QGroupBox("Background", body), 1200, 1125, 2940, 2565);
     opt_BG[0] = Place(new QRadioButton("Desktop", frame1), 150, 300, 2115, 240);
     opt_BG[1] = Place(new QRadioButton("Solid Color", frame1), 150, 600, 2565, 240);
     cmd_PickColor = Place(new QPushButton("&Pick Color >>", frame1), 450, 825, 1515, 390);
@@ -87,31 +93,38 @@ TConfigDialog::TConfigDialog(std::function<void()> endProgram)
     cmd_PickEnd = Place(new QPushButton("Pick End Color >>", frame1), 450, 2025, 1515, 390);
     pic_ColorEnd = Place(new TSwatchBox(TSwatchBox::TBorder::Sunken, frame1), 2100, 2025, 465, 390);
     opt_BG[0]->setChecked(true);
+    // Assistive technology tells the swatches apart by these names; their colour is in their
+    // description, and the buttons beside them tell it as well.
+    pic_Color->setAccessibleName("Solid color");
+    pic_ColorStart->setAccessibleName("Gradient start color");
+    pic_ColorEnd->setAccessibleName("Gradient end color");
     // The boxes were measured for another face; where this one needs more room for the text, the
     // box grows to the right, into the free space beside it, rather than cutting the text.
     for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{chk_Audio, chk_Clock, chk_AutoPop,
                                                                         opt_BG[0], opt_BG[1], opt_BG[2]})
         box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
 
-    Picture2 = Place(new QFrame(this), 4200, 75, 3390, 3615);
+    Picture2 = Place(new QFrame(body), 4200, 75, 3390, 3615);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture2->setLineWidth(2);
     BuildCredits();
 
-    cmd_OK = Place(new QPushButton("&OK", this), 5775, 3825, 840, 390);
-    cmd_Cancel = Place(new QPushButton("&Cancel", this), 6750, 3825, 840, 390);
+    cmd_OK = Place(new QPushButton("&OK", body), 5775, 3825, 840, 390);
+    cmd_Cancel = Place(new QPushButton("&Cancel", body), 6750, 3825, 840, 390);
+    FFit = new platform::TScreenFit(*this, body);
     cmd_OK->setDefault(true);
     for (QPushButton* b : {cmd_PickColor, cmd_PickStart, cmd_PickEnd, cmd_Cancel}) b->setAutoDefault(false);
 
     // The tab order follows the controls from top to bottom, as they were placed.
     auto* group = new QButtonGroup(this);
-    for (int i = 0; i < 3; ++i) {
-        group->addButton(opt_BG[std::size_t(i)], i);
-        opt_BG[std::size_t(i)]->installEventFilter(this);
-    }
+    for (int i = 0; i < 3; ++i) group->addButton(opt_BG[std::size_t(i)], i);
     platform::TabToTheCheckedButton(*group);
+    // The choice itself, however it is made (mouse, arrow keys, a screen reader's press), enables
+    // the colours that belong to it.
     connect(group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on && !FShowing) FModel.Controls().Background = id;
+        if (!on || FShowing) return;
+        FModel.SelectBackground(id);
+        ShowEnabling();
     });
     connect(chk_Audio, &QCheckBox::toggled, this, [this](bool on) { FModel.Controls().Audio = on; });
     connect(chk_Clock, &QCheckBox::toggled, this, [this](bool on) { FModel.Controls().Clock = on; });
@@ -158,20 +171,21 @@ void TConfigDialog::BuildCredits() {
     // The labels are centred in the panel; their left edges in twips only say where the text began.
     const int inner = Picture2->width() - 4;
     for (const Line& line : lines) {
-        auto* label = new QLabel(Picture2);
-        label->setGeometry(2, 2 + (line.Top + 7) / 15, inner, 16);
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        const int top = 2 + (line.Top + 7) / 15;
         if (line.Link) {
-            label->setText(QString("<a href=\"%1\">%2</a>")
-                               .arg(QUrl::fromLocalFile(CreditsPage(line.Page)).toString(), line.Text));
-            label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-            label->setCursor(Qt::PointingHandCursor);
-            connect(label, &QLabel::linkActivated, this,
-                    [](const QString& url) { platform::OpenPage(QUrl(url), TfrmConfig::Title); });
+            // A link is as wide as its text, so that it is clicked on the text only.
+            auto* link = new TLinkButton(line.Text, QUrl::fromLocalFile(CreditsPage(line.Page)), Picture2);
+            FitWidth(*link, inner);
+            const int width = std::min(inner, link->sizeHint().width());
+            link->setGeometry(2 + (inner - width) / 2, top, width, 16);
+            connect(link, &TLinkButton::LinkActivated, this,
+                    [](const QUrl& url) { platform::OpenPage(url, TfrmConfig::Title); });
         } else {
-            label->setText(line.Text);
+            auto* label = new QLabel(line.Text, Picture2);
+            label->setGeometry(2, top, inner, 16);
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            FitWidth(*label, inner);
         }
-        FitWidth(*label);
     }
     auto* label5 = new QLabel("This screensaver is FREEWARE and as such, no support is available.", Picture2);
     label5->setGeometry(2 + 5, 2 + 210, inner - 10, Picture2->contentsRect().bottom() + 1 - (2 + 210));
@@ -182,6 +196,7 @@ void TConfigDialog::BuildCredits() {
 void TConfigDialog::Start() {
     FModel.Load();
     ShowModel();
+    FFit->Apply();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     move(screen.center() - QPoint(width() / 2, height() / 2));
     SkipTaskbar(*this);
@@ -202,6 +217,11 @@ void TConfigDialog::ShowModel() {
     pic_Color->SetColor(k.Color);
     pic_ColorStart->SetColor(k.ColorStart);
     pic_ColorEnd->SetColor(k.ColorEnd);
+    // Whoever reaches a button by keyboard hears the colour it would change.
+    for (auto [button, swatch] :
+         {std::pair{cmd_PickColor, pic_Color}, std::pair{cmd_PickStart, pic_ColorStart},
+          std::pair{cmd_PickEnd, pic_ColorEnd}})
+        button->setAccessibleDescription("Now " + swatch->accessibleDescription().toLower());
     ShowEnabling();
 }
 
@@ -220,11 +240,6 @@ void TConfigDialog::Pick(saver::TColorSwatch swatch) {
 }
 
 bool TConfigDialog::eventFilter(QObject* watched, QEvent* event) {
-    for (std::size_t i = 0; i < opt_BG.size(); ++i)
-        if (watched == opt_BG[i] && event->type() == QEvent::MouseButtonPress) {
-            FModel.OptionMouseDown(int(i));
-            ShowEnabling();
-        }
     if (watched == chk_AutoPop && event->type() == QEvent::MouseButtonRelease) {
         // After the release has toggled the box, as the button's own handling does it first.
         QTimer::singleShot(0, this, [this] { FModel.AutoPopMouseUp(); });

@@ -16,6 +16,10 @@
 #include <array>
 #include <functional>
 
+namespace platform {
+class TScreenFit;
+}
+
 namespace saver::app {
 
 class TConfigDialog : public QDialog {
@@ -60,6 +64,7 @@ private:
 
     TfrmConfig FModel;
     TPallateDialog* FPicker = nullptr;
+    platform::TScreenFit* FFit;
     bool FShowing = false;
 };
 

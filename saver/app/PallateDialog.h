@@ -10,6 +10,10 @@
 #include <QPushButton>
 #include <vector>
 
+namespace platform {
+class TScreenFit;
+}
+
 namespace saver::app {
 
 class TPallateDialog : public QDialog {
@@ -28,6 +32,8 @@ public:
     TfrmPallate& Model() { return FModel; }
     const std::vector<TSwatchBox*>& Entries() const { return FEntries; }
     TSwatchBox* SelectedSwatch() const { return FSelected; }
+    // The swatch the keyboard is at: the grid's one stop of the Tab key.
+    TSwatchBox* CurrentSwatch() const { return FEntries.empty() ? nullptr : FEntries[FCurrent]; }
     QPushButton* OkButton() const { return FOk; }
     QPushButton* CancelButton() const { return FCancel; }
     QWidget* ButtonsPanel() const { return FButtons; }
@@ -38,12 +44,18 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    // The arrow keys, Home and End move through the grid; Space and Enter pick, as a click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UnloadForm();
+    void MakeCurrent(std::size_t index);
 
     TfrmPallate FModel;
     std::vector<TSwatchBox*> FEntries;
+    std::size_t FCurrent = 0;
+    QWidget* FBody;
+    platform::TScreenFit* FFit;
     QWidget* FButtons;
     TSwatchBox* FSelected;
     QPushButton* FOk;

@@ -1,21 +1,40 @@
-// A click is a press and release inside the swatch, as with a button.
+// A click is a press and release inside the swatch, as with any button; Enter clicks as Space does.
 #include "SwatchBox.h"
 
 #include "QtArt.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace saver::app {
 
-TSwatchBox::TSwatchBox(TBorder border, QWidget* parent) : QWidget(parent), FBorder(border) {
+TSwatchBox::TSwatchBox(TBorder border, QWidget* parent) : QAbstractButton(parent), FBorder(border) {
     setCursor(DropperCursor());
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The buttons beside the dialog's swatches do the same from the keyboard; the picker's grid
+    // takes the focus where it wants it.
+    setFocusPolicy(Qt::NoFocus);
+    DescribeColor();
 }
 
 void TSwatchBox::SetColor(std::int32_t color) {
     FColor = color;
+    DescribeColor();
     update();
+}
+
+void TSwatchBox::DescribeColor() {
+    const QColor colour = ToQColor(FColor);
+    setAccessibleDescription(
+        QString("Red %1, green %2, blue %3").arg(colour.red()).arg(colour.green()).arg(colour.blue()));
+}
+
+void TSwatchBox::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TSwatchBox::paintEvent(QPaintEvent*) {
@@ -50,17 +69,15 @@ void TSwatchBox::paintEvent(QPaintEvent*) {
         painter.fillRect(all, colour);
         break;
     }
-}
-
-void TSwatchBox::mousePressEvent(QMouseEvent* event) {
-    FPressed = event->button() == Qt::LeftButton;
-}
-
-void TSwatchBox::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click =
-        FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    FPressed = false;
-    if (click && isEnabled()) emit clicked();
+    if (hasFocus()) {
+        // Black outside and white inside: one of the two stands out whatever the colour.
+        painter.setPen(Qt::black);
+        painter.drawRect(all.adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::white);
+        painter.drawRect(all.adjusted(1, 1, -2, -2));
+        painter.setPen(Qt::black);
+        painter.drawRect(all.adjusted(2, 2, -3, -3));
+    }
 }
 
 } // namespace saver::app

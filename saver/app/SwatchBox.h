@@ -1,13 +1,15 @@
 // A clickable colour swatch (the picture boxes that show a colour): a sunken frame or a thin grid
-// line around the colour, the eyedropper pointer, and a click signal while enabled.
+// line around the colour and the eyedropper pointer. It is a button to the keyboard and to
+// assistive technology: clicked by the mouse while enabled, by Space, and by a screen reader's
+// press; with the focus it shows a frame that stands out on any colour.
 #pragma once
 
-#include <QWidget>
+#include <QAbstractButton>
 #include <cstdint>
 
 namespace saver::app {
 
-class TSwatchBox : public QWidget {
+class TSwatchBox : public QAbstractButton {
     Q_OBJECT
 public:
     enum class TBorder { Sunken, Grid, None };
@@ -16,18 +18,15 @@ public:
     void SetColor(std::int32_t color);
     std::int32_t Color() const { return FColor; }
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void DescribeColor();
+
     TBorder FBorder;
     std::int32_t FColor = 0;
-    bool FPressed = false;
 };
 
 } // namespace saver::app

@@ -1,4 +1,4 @@
-// The configuration dialog's model: its load table, the enabling rule on mouse presses, the count
+// The configuration dialog's model: its load table, the enabling rule of the background choice, the count
 // field's key filter, the colour picks and OK's check with the keys it writes.
 #include "saver/Config.h"
 
@@ -89,19 +89,22 @@ TEST_F(ConfigTest, LoadReadsColoursAndSwitches) {
     EXPECT_FALSE(FForm.Controls().AutoPop) << "a check box knows only 0 and 1";
 }
 
-TEST_F(ConfigTest, MousePressEnablesButKeyboardSelectionDoesNot) {
+TEST_F(ConfigTest, EnablingFollowsTheChosenBackground) {
+    Store("BG=1\n");
     FForm.Load();
-    FForm.OptionMouseDown(1);
-    EXPECT_TRUE(FForm.Controls().SolidEnabled);
-    EXPECT_FALSE(FForm.Controls().GradientEnabled);
-    FForm.Controls().Background = 2; // the arrow keys move the selection only
-    EXPECT_TRUE(FForm.Controls().SolidEnabled);
-    FForm.OptionMouseDown(2);
-    EXPECT_FALSE(FForm.Controls().SolidEnabled);
-    EXPECT_TRUE(FForm.Controls().GradientEnabled);
-    FForm.OptionMouseDown(0);
-    EXPECT_FALSE(FForm.Controls().SolidEnabled);
-    EXPECT_FALSE(FForm.Controls().GradientEnabled);
+    struct Case {
+        int Chosen;
+        int Background;
+        bool Solid, Gradient;
+    };
+    // However the option is chosen (mouse, arrow keys, a screen reader's press), its controls follow.
+    for (const Case& c : {Case{2, 2, false, true}, Case{0, 0, false, false}, Case{1, 1, true, false},
+                          Case{3, 1, true, false}, Case{-1, 1, true, false}}) {
+        FForm.SelectBackground(c.Chosen);
+        EXPECT_EQ(FForm.Controls().Background, c.Background) << c.Chosen;
+        EXPECT_EQ(FForm.Controls().SolidEnabled, c.Solid) << c.Chosen;
+        EXPECT_EQ(FForm.Controls().GradientEnabled, c.Gradient) << c.Chosen;
+    }
 }
 
 TEST_F(ConfigTest, AutoPopulateMessageOnlyWhenTheReleaseTicksTheBox) {
@@ -154,8 +157,7 @@ TEST_F(ConfigTest, OkChecksTheCountAndWritesTheEightKeysInOrder) {
         FBoxes.clear();
         FEnds = FFocus = 0;
         FForm.Load();
-        FForm.OptionMouseDown(1);
-        FForm.Controls().Background = 1;
+        FForm.SelectBackground(1);
         FForm.Controls().Color = 255;
         FForm.Controls().Clock = true;
         FForm.Controls().Bopplers = c.Text;

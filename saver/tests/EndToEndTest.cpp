@@ -13,8 +13,10 @@
 #include "saver/Resources.h"
 #include "saver/ScreenSave.h"
 #include "testsupport/VirtualDisplay.h"
+#include "testsupport/WaitFor.h"
 
 #include <algorithm>
+#include <tuple>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -35,6 +37,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::OnPath;
 using testsupport::TChild;
+using testsupport::WaitFor;
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -206,8 +209,11 @@ protected:
 TEST_F(EndToEnd, SaverShowsTheDesktopWithDancersAndAKeyEndsIt) {
     auto saver = StartSaver();
     ASSERT_TRUE(SaverWindowShown(20s));
-    std::this_thread::sleep_for(500ms);
-    const auto [desktop, sprites] = CountRootColour();
+    long desktop = 0, sprites = 0;
+    WaitFor([&] {
+        std::tie(desktop, sprites) = CountRootColour();
+        return desktop > 640 * 480 / 2 && sprites > 5000;
+    });
     EXPECT_GT(desktop, 640 * 480 / 2) << "the captured desktop is the background";
     EXPECT_GT(sprites, 5000) << "fifty Bopplers dance over it";
     EXPECT_FALSE(saver->WaitExit(0ms));
@@ -223,13 +229,12 @@ TEST_F(EndToEnd, SolidColourSettingFillsTheScreen) {
         << "[Settings]\r\nBG=1\r\nBG_Color=255\r\nBopplers=0\r\n";
     auto saver = StartSaver();
     ASSERT_TRUE(SaverWindowShown(20s));
-    std::this_thread::sleep_for(500ms);
-    XImage* image = XGetImage(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 640, 480, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
     long red = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) red += (XGetPixel(image, x, y) & 0xFFFFFF) == 0xFF0000;
-    XDestroyImage(image);
+    WaitFor([&] {
+        const auto screen = Screen();
+        red = std::count(screen.begin(), screen.end(), 0xFF0000u);
+        return red == 640 * 480;
+    });
     EXPECT_EQ(red, 640 * 480);
 }
 
@@ -251,9 +256,7 @@ TEST_F(EndToEnd, FillsAScreenOfAnotherSizeAndDrawsAgainWhatAnotherWindowCovered)
             red += p == 0xFF0000;
         return red;
     };
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < until && redPixels() != Width * Height)
-        std::this_thread::sleep_for(50ms);
+    WaitFor([&] { return redPixels() == Width * Height; });
     ASSERT_EQ(redPixels(), Width * Height);
 
     // A window that bypasses the window manager too, raised above the saver.
@@ -265,11 +268,11 @@ TEST_F(EndToEnd, FillsAScreenOfAnotherSizeAndDrawsAgainWhatAnotherWindowCovered)
                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(FDisplay, cover);
     XSync(FDisplay, False);
-    std::this_thread::sleep_for(200ms);
+    WaitFor([&] { return redPixels() == Width * Height - 300 * 200; });
     EXPECT_EQ(redPixels(), Width * Height - 300 * 200) << "the other window is on top";
     XDestroyWindow(FDisplay, cover);
     XSync(FDisplay, False);
-    std::this_thread::sleep_for(300ms);
+    WaitFor([&] { return redPixels() == Width * Height; });
     EXPECT_EQ(redPixels(), Width * Height) << "the saver's picture is whole again";
     EXPECT_FALSE(saver->WaitExit(0ms));
 }
@@ -372,7 +375,8 @@ TEST_F(EndToEnd, MusicOffOpensNoAudioDevice) {
     WriteSettings("Audio=0\r\n");
     auto saver = StartSaver();
     ASSERT_TRUE(SaverWindowShown(20s));
-    std::this_thread::sleep_for(500ms);
+    // The music would have started before the dancers came.
+    EXPECT_TRUE(WaitFor([&] { return CountRootColour().second > 5000; })) << "the Bopplers dance";
     EXPECT_FALSE(fs::exists(FDir / "audio.raw")) << "nothing is played, not even silence";
     PressKey();
     EXPECT_EQ(saver->WaitExit(20s), std::optional<int>(0));
@@ -388,23 +392,23 @@ TEST_F(EndToEnd, PreviewDancesInsideTheHostAndEndsWhenTheHostGoes) {
         char id[32];
         std::snprintf(id, sizeof id, destroy ? "/p 0x%lx" : "/P%lu", host);
         TChild preview({FROLICADE_PATH, id}, Environment());
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < until &&
-               Pixels(host, 0, 0, 1, 1) != std::vector<std::uint32_t>{DesktopTeal})
-            std::this_thread::sleep_for(50ms);
-        std::this_thread::sleep_for(400ms); // a few frames
-        const auto shown = Pixels(host, 0, 0, 240, 160);
-        ASSERT_EQ(shown.size(), 240u * 160u);
         long sprite = 0, stray = 0;
-        for (int y = 0; y < 160; ++y)
-            for (int x = 0; x < 240; ++x) {
-                const std::uint32_t p = shown[std::size_t(y * 240 + x)];
-                // The pane covers the whole host, also beyond its 186-pixel picture.
-                if (x >= 45 && x < 105 && y >= 15 && y < 85)
-                    sprite += p != DesktopTeal;
-                else
-                    stray += p != DesktopTeal;
-            }
+        // The first frames: the desktop colour, then the Boppler on it.
+        WaitFor([&] {
+            const auto shown = Pixels(host, 0, 0, 240, 160);
+            if (shown.size() != 240u * 160u) return false;
+            sprite = stray = 0;
+            for (int y = 0; y < 160; ++y)
+                for (int x = 0; x < 240; ++x) {
+                    const std::uint32_t p = shown[std::size_t(y * 240 + x)];
+                    // The pane covers the whole host, also beyond its 186-pixel picture.
+                    if (x >= 45 && x < 105 && y >= 15 && y < 85)
+                        sprite += p != DesktopTeal;
+                    else
+                        stray += p != DesktopTeal;
+                }
+            return stray == 0 && sprite > 500;
+        });
         EXPECT_EQ(stray, 0) << id << ": only the Boppler's rectangle differs from the desktop colour";
         EXPECT_GT(sprite, 500) << id;
         EXPECT_FALSE(preview.WaitExit(0ms)) << id;
@@ -465,12 +469,80 @@ TEST_F(EndToEnd, ConfigurationDialogWritesOnOkAndNothingOnCancelOrEscape) {
     }
 }
 
+// The whole colour choice without a mouse, under a window manager as a user has it: Tab to the
+// options, an arrow key to choose one (which enables its buttons), Space on a button opens the picker
+// at the swatch of the current colour, the arrows and Home move through the grid, Space or Enter
+// picks, Tab reaches OK; Enter in the dialog is OK, which writes what was chosen.
+TEST_F(EndToEnd, TheColoursAreChosenByKeyboardAlone) {
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    TChild manager({"openbox", "--sm-disable"}, {{"DISPLAY", FDisplayName}});
+    std::this_thread::sleep_for(1s); // it manages windows mapped from now on
+    WriteSettings("Bopplers=12\r\nBG=0\r\n");
+    TChild dialog({FROLICADE_PATH, "/c"}, Environment());
+    // The name of the window that has the keyboard, as the window manager says.
+    const auto active = [this] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string caption;
+        if (XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay),
+                               XInternAtom(FDisplay, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                               &type, &format, &count, &after, &data) == Success &&
+            data) {
+            const Window window = count ? *reinterpret_cast<Window*>(data) : 0;
+            char* name = nullptr;
+            if (window && XFetchName(FDisplay, window, &name) && name) {
+                caption = name;
+                XFree(name);
+            }
+            XFree(data);
+        }
+        return caption;
+    };
+    const auto keysTo = [&](const std::string& caption, std::vector<std::string> keys) {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (active() != caption && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_EQ(active(), caption);
+        keys.insert(keys.begin(), {"xdotool", "key", "--delay", "50"});
+        Run(keys);
+    };
+    // Count field, three boxes, the options at Desktop; Down chooses Solid Color; Tab to its button.
+    keysTo("The Frolicade Configuration", {"Tab", "Tab", "Tab", "Tab", "Down", "Tab", "space"});
+    // The grid starts at the colour the swatch had; Home goes to black, two to the right is
+    // red 255, green 255, blue 204; Space picks it, Tab goes to OK, Space presses it.
+    keysTo("Choose Color", {"Home", "Right", "Right", "space", "Tab", "space"});
+    // Back on Pick Color: Shift+Tab to the options, Down to Gradient Background, Tab to its start
+    // colour. The grid starts at white (swatch 1); Down to swatch 26, Enter picks, Tab, Space is OK.
+    keysTo("The Frolicade Configuration", {"shift+Tab", "Down", "Tab", "space"});
+    keysTo("Choose Color", {"Down", "Return", "Tab", "space"});
+    keysTo("The Frolicade Configuration", {"Return"});
+    ASSERT_EQ(dialog.WaitExit(20s), std::optional<int>(0));
+    EXPECT_EQ(StoredSettings(), "[Settings]\nBopplers=12\nBG=2\nAudio=1\nAutoPop=0\nClock=0\n"
+                                "BG_Color=" +
+                                    std::to_string(255 | 255 << 8 | 204 << 16) + "\nBG_ColorStart=" +
+                                    std::to_string(255 | 21 << 8 | 204 << 16) + "\nBG_ColorEnd=13408512\n");
+}
+
 // Under a window manager the dialog asks for a dialog window with a close button only; one that
 // offers to minimise it anyway cannot lose it, as a minimised dialog would have no taskbar button.
 TEST_F(EndToEnd, UnderAWindowManagerTheDialogAsksForACloseButtonOnly) {
     if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
     TChild manager({"openbox", "--sm-disable"}, {{"DISPLAY", FDisplayName}});
-    std::this_thread::sleep_for(1s); // it manages windows mapped from now on
+    // It manages the windows mapped once it has announced itself on the root window.
+    const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    ASSERT_TRUE(WaitFor([&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), check, 0, 1, False,
+                                              XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                           count == 1;
+        if (data) XFree(data);
+        return found;
+    })) << "the window manager started";
     TChild dialog({FROLICADE_PATH, "/c"}, Environment());
     // The window manager puts the dialog into a frame of its own: look one level down.
     const auto findClient = [this] {
@@ -533,8 +605,9 @@ TEST_F(EndToEnd, UnderAWindowManagerTheDialogAsksForACloseButtonOnly) {
     EXPECT_EQ(types.front(), XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE_DIALOG", False));
 
     Run({"xdotool", "windowminimize", std::to_string(client)});
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(viewable(client)) << "a minimised dialog comes back";
+    // The window manager may hide it for a moment; it comes back, or never goes.
+    WaitFor([&] { return !viewable(client); }, 3s);
+    EXPECT_TRUE(WaitFor([&] { return viewable(client); })) << "a minimised dialog comes back";
     EXPECT_FALSE(dialog.WaitExit(0ms));
 }
 
@@ -560,7 +633,8 @@ TEST_F(EndToEnd, TerminationSignalsEndTheSaverCleanlyWhileTheMusicPlays) {
     TChild dialog({FROLICADE_PATH, "/c"}, Environment());
     TChild preview({FROLICADE_PATH, "/p " + std::to_string(host)}, Environment());
     ASSERT_NE(WaitForWindow("The Frolicade Configuration", 20s), 0u);
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitFor([&] { return Pixels(host, 0, 0, 1, 1) == std::vector<std::uint32_t>{0x008080}; }))
+        << "the preview runs";
     ::kill(dialog.Pid(), SIGTERM);
     ::kill(preview.Pid(), SIGHUP);
     EXPECT_TRUE(dialog.WaitExit(10s));
@@ -681,9 +755,13 @@ TEST_F(HackEndToEnd, WindowIdDrawsOnlyInsideTheForeignWindowAndEndsWhenItGoes) {
     std::snprintf(id, sizeof id, "0x%lx", host);
     TChild hack({FROLICADE_PATH, "--window-id", id, "--bopplers", "30"}, HackEnvironment());
     ASSERT_TRUE(WaitForCorner(host, DesktopTeal, 20s)) << "no grabbed picture: the desktop colour";
-    std::this_thread::sleep_for(300ms);
-    const auto inside = Pixels(host, 0, 0, 320, 240);
-    const long teal = std::count(inside.begin(), inside.end(), DesktopTeal);
+    std::vector<std::uint32_t> inside;
+    long teal = 0;
+    WaitFor([&] {
+        inside = Pixels(host, 0, 0, 320, 240);
+        teal = std::count(inside.begin(), inside.end(), DesktopTeal);
+        return teal > 320 * 240 / 3 && long(inside.size()) - teal > 2000;
+    });
     EXPECT_GT(teal, 320 * 240 / 3) << "the desktop colour shows between the dancers";
     EXPECT_GT(long(inside.size()) - teal, 2000) << "dancers cover part of the window";
     const auto screen = Screen();

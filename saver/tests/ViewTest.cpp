@@ -1,6 +1,8 @@
 // The Qt views offscreen: where the dialogs put their controls, what they show of their models, and
 // the clicks, presses and keys they forward; the saver window's first frame.
+#include "AccessibleNames.h"
 #include "ConfigDialog.h"
+#include "LinkButton.h"
 #include "PallateDialog.h"
 #include "SaverTestSupport.h"
 #include "SaverWindow.h"
@@ -8,15 +10,27 @@
 #include "platform/SoundPlayer.h"
 #include "saver/SoundResource.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QGroupBox>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace saver::app {
 namespace {
+
+// Stands in for the desktop's opener: Qt hands "file" URLs to it instead of a program.
+class TRecordingOpener : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> Opened;
+public slots:
+    void Open(const QUrl& url) { Opened.push_back(url); }
+};
 
 class ViewTest : public test::SettingsFixture {
 protected:
@@ -117,21 +131,42 @@ TEST_F(ViewTest, ConfigurationShowsTheStoredSettings) {
     EXPECT_TRUE(platform::IsSoundPlaying());
 }
 
-TEST_F(ViewTest, MousePressOnAnOptionEnablesItsControlsButArrowKeysDoNot) {
+TEST_F(ViewTest, ChoosingAnOptionAnyWayEnablesItsControls) {
     auto d = Open();
-    const QPoint onTheText(8, 8);
-    QTest::mousePress(d->opt_BG[1], Qt::LeftButton, {}, onTheText);
-    EXPECT_TRUE(d->cmd_PickColor->isEnabled()) << "the press alone enables";
-    QTest::mouseRelease(d->opt_BG[1], Qt::LeftButton, {}, onTheText);
-    EXPECT_TRUE(d->opt_BG[1]->isChecked());
     d->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
-    d->opt_BG[1]->setFocus();
-    QTest::keyClick(d->opt_BG[1], Qt::Key_Down);
-    EXPECT_TRUE(d->opt_BG[2]->isChecked());
-    EXPECT_TRUE(d->cmd_PickColor->isEnabled());
-    EXPECT_FALSE(d->cmd_PickStart->isEnabled());
-    EXPECT_EQ(d->Model().Controls().Background, 2);
+    // A screen reader presses the option through its accessibility interface.
+    const auto pressByScreenReader = [](QWidget* option) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(option);
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->actionInterface(), nullptr);
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // A press is shown as a short click, which ends a moment later.
+        EXPECT_TRUE(
+            QTest::qWaitFor([option] { return static_cast<QAbstractButton*>(option)->isChecked(); }, 5000));
+    };
+    struct Case {
+        const char* How;
+        std::function<void()> Choose;
+        int Background;
+    };
+    const Case cases[] = {
+        {"mouse", [&] { QTest::mouseClick(d->opt_BG[1], Qt::LeftButton, {}, QPoint(8, 8)); }, 1},
+        {"arrow key", [&] { QTest::keyClick(d->opt_BG[1], Qt::Key_Down); }, 2},
+        {"screen reader", [&] { pressByScreenReader(d->opt_BG[0]); }, 0},
+        {"screen reader", [&] { pressByScreenReader(d->opt_BG[1]); }, 1},
+        {"arrow key", [&] { QTest::keyClick(d->opt_BG[1], Qt::Key_Up); }, 0},
+    };
+    for (const Case& c : cases) {
+        c.Choose();
+        SCOPED_TRACE(c.How);
+        EXPECT_TRUE(d->opt_BG[std::size_t(c.Background)]->isChecked());
+        EXPECT_EQ(d->Model().Controls().Background, c.Background);
+        EXPECT_EQ(d->cmd_PickColor->isEnabled(), c.Background == 1);
+        EXPECT_EQ(d->pic_Color->isEnabled(), c.Background == 1);
+        EXPECT_EQ(d->cmd_PickStart->isEnabled(), c.Background == 2);
+        EXPECT_EQ(d->pic_ColorEnd->isEnabled(), c.Background == 2);
+    }
 }
 
 TEST_F(ViewTest, TabEntersTheBackgroundOptionsAtTheCheckedOne) {
@@ -150,7 +185,14 @@ TEST_F(ViewTest, TabEntersTheBackgroundOptionsAtTheCheckedOne) {
 TEST_F(ViewTest, EveryCaptionFitsItsPlace) {
     auto d = Open();
     const QList<QLabel*> credits = d->Picture2->findChildren<QLabel*>();
-    ASSERT_EQ(credits.size(), 9);
+    ASSERT_EQ(credits.size(), 5);
+    const QList<TLinkButton*> links = d->Picture2->findChildren<TLinkButton*>();
+    ASSERT_EQ(links.size(), 4);
+    for (const TLinkButton* link : links) {
+        SCOPED_TRACE(link->text().toStdString());
+        EXPECT_TRUE(d->Picture2->contentsRect().contains(link->geometry()));
+        EXPECT_LE(link->sizeHint().width(), link->width());
+    }
     for (const QLabel* label : credits) {
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_TRUE(d->Picture2->contentsRect().contains(label->geometry()));
@@ -265,6 +307,114 @@ TEST_F(ViewTest, PickerGridAndPanelSitAtTheirTwipPositions) {
     EXPECT_EQ(picker.ButtonsPanel()->geometry().bottom(), picker.height() - 1);
 }
 
+TEST_F(ViewTest, PickerGridWorksFromTheKeyboard) {
+    Store("BG=1\nBG_Color=" + std::to_string(255 | 102 << 8) + "\n");
+    auto d = Open();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    bool checked = false;
+    WhenModal([&checked](QWidget* modal) {
+        auto* p = static_cast<TPallateDialog*>(modal);
+        // Whatever fails, the picker closes, so that the test goes on.
+        const std::unique_ptr<QDialog, void (*)(QDialog*)> closer(p, [](QDialog* picker) {
+            if (picker->isVisible()) picker->reject();
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [p] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == p; }));
+        QWidget* start = QApplication::focusWidget();
+        ASSERT_NE(start, nullptr);
+        ASSERT_EQ(start->window(), p)
+            << start->metaObject()->className() << " " << start->window()->metaObject()->className();
+        EXPECT_EQ(start, p->Entries()[24]) << "the keyboard starts at the caller's colour";
+        EXPECT_EQ(start, p->CurrentSwatch());
+        QTest::keyClick(start, Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        EXPECT_EQ(QApplication::focusWidget(), p->Entries()[51]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(p->SelectedSwatch()->Color(), p->Entries()[51]->Color()) << "Space picks";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(p->SelectedSwatch()->Color(), 0xFFFFFF) << "Enter picks swatch 1, white";
+        EXPECT_TRUE(p->isVisible()) << "picking is not yet choosing";
+        // Tab leaves the grid for OK and Cancel, and comes back to the swatch it left.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), p->OkButton());
+        QTest::keyClick(p->OkButton(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), p->CancelButton());
+        QTest::keyClick(p->CancelButton(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), p->Entries()[1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), p->OkButton());
+        QTest::keyClick(p->OkButton(), Qt::Key_Space);
+        checked = true;
+    });
+    d->cmd_PickColor->setFocus();
+    QTest::keyClick(d->cmd_PickColor, Qt::Key_Space);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(d->pic_Color->Color(), 0xFFFFFF);
+    EXPECT_EQ(d->Model().Controls().Color, 0xFFFFFF);
+}
+
+// What a screen reader finds: every control the keyboard reaches has a name, and the swatches tell
+// which colour they hold.
+TEST_F(ViewTest, EveryFocusableControlHasAnAccessibleName) {
+    auto d = Open();
+    EXPECT_EQ(zx::test::UnnamedFocusableControls(*d), std::vector<std::string>{});
+    TPallateDialog picker(nullptr);
+    picker.LoadForm();
+    EXPECT_EQ(zx::test::UnnamedFocusableControls(picker), std::vector<std::string>{});
+
+    std::set<QString> names;
+    for (TSwatchBox* swatch : {d->pic_Color, d->pic_ColorStart, d->pic_ColorEnd}) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(swatch);
+        ASSERT_NE(face, nullptr);
+        names.insert(face->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names, (std::set<QString>{"Solid color", "Gradient start color", "Gradient end color"}));
+    d->pic_ColorEnd->SetColor(0x336699);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(d->pic_ColorEnd)->text(QAccessible::Description),
+              "Red 153, green 102, blue 51");
+    QAccessibleInterface* swatch24 = QAccessible::queryAccessibleInterface(picker.Entries()[24]);
+    EXPECT_EQ(swatch24->text(QAccessible::Name), "Color 25 of 217: red 255, green 102, blue 0");
+    EXPECT_EQ(swatch24->role(), QAccessible::Button);
+    const QList<TLinkButton*> links = d->Picture2->findChildren<TLinkButton*>();
+    ASSERT_FALSE(links.isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(links.front())->text(QAccessible::Name),
+              links.front()->text());
+}
+
+TEST_F(ViewTest, TheLinksAreOneTabEachAndOpenTheirPages) {
+    auto d = Open();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    std::vector<QWidget*> stops;
+    d->txt_Bopplers->setFocus();
+    for (int i = 0; i < 30 && (stops.empty() || QApplication::focusWidget() != stops.front()); ++i) {
+        stops.push_back(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const QList<TLinkButton*> links = d->Picture2->findChildren<TLinkButton*>();
+    ASSERT_EQ(links.size(), 4);
+    const auto linkAt = std::find(stops.begin(), stops.end(), links.front());
+    ASSERT_NE(linkAt, stops.end());
+    // Reading order: the fields and the background on the left, the four links, then OK and Cancel.
+    EXPECT_EQ(std::vector<QWidget*>(linkAt, linkAt + 6),
+              (std::vector<QWidget*>{links[0], links[1], links[2], links[3], d->cmd_OK, d->cmd_Cancel}));
+    EXPECT_EQ(stops.front(), d->txt_Bopplers);
+    TRecordingOpener opener;
+    QDesktopServices::setUrlHandler("file", &opener, "Open");
+    links[2]->setFocus();
+    QTest::keyClick(links[2], Qt::Key_Return);
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(opener.Opened.size(), 1u) << "Enter follows the focused link";
+    EXPECT_TRUE(opener.Opened[0].toLocalFile().endsWith("credits/developers.html"))
+        << opener.Opened[0].toString().toStdString();
+}
+
 TEST_F(ViewTest, SaverWindowHasItsFirstFrameBeforeItIsShown) {
     Store("BG=1\nBG_Color=255\nBopplers=3\n");
     test::TScriptedRandom random{{0.5}};
@@ -290,3 +440,5 @@ TEST_F(ViewTest, SaverWindowHasItsFirstFrameBeforeItIsShown) {
 
 } // namespace
 } // namespace saver::app
+
+#include "ViewTest.moc"

@@ -12,7 +12,8 @@
 
 namespace platform {
 class TStream;
-}
+class TReplacingFileStream;
+} // namespace platform
 
 namespace pg {
 
@@ -124,6 +125,28 @@ TFileFormatWriter* FindWriter(std::string_view Extension);
 // Saves several images into one file, each converted as SaveToFile converts it; the writer for the
 // file's extension must hold several images (WritesSeveralImages) unless there is just one.
 void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images);
+
+// Writes several images into one file one at a time, so that only the image being added need be
+// held: each is converted as SaveToFile converts it. The file appears complete on Commit; without
+// Commit nothing is left. The writer for the file's extension must hold several images
+// (WritesSeveralImages).
+class TImagesFileWriter {
+public:
+    explicit TImagesFileWriter(const std::string& FileName);
+    ~TImagesFileWriter();
+    TImagesFileWriter(const TImagesFileWriter&) = delete;
+    TImagesFileWriter& operator=(const TImagesFileWriter&) = delete;
+
+    void Add(TPixelGraphic& Image);
+    void Commit();
+
+private:
+    std::string FFileName;
+    std::string FExtension;
+    TFileFormatWriter* FWriter;
+    std::unique_ptr<platform::TReplacingFileStream> FFile;
+    bool FBegun = false;
+};
 
 // Describes image ImageIndex of the stream or file; false when no reader takes it or it fails.
 bool GetImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex, TPGImageInfo& Info);

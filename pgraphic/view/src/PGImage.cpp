@@ -4,6 +4,7 @@
 #include "pgraphic/view/ProgressClock.h"
 #include "pgraphic/view/ScreenDepth.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -11,8 +12,43 @@
 
 namespace pg::view {
 
+namespace {
+
+// The picture box is an image to assistive technology, named and described by its view.
+class TAccessiblePicture : public QAccessibleWidget, public QAccessibleImageInterface {
+public:
+    TAccessiblePicture(TPicBox& Box, const TPGImage& View)
+        : QAccessibleWidget(&Box, QAccessible::Graphic), FView(View) {}
+
+    QString text(QAccessible::Text Kind) const override {
+        if (Kind == QAccessible::Name) return FView.accessibleName();
+        if (Kind == QAccessible::Description) return FView.accessibleDescription();
+        return QAccessibleWidget::text(Kind);
+    }
+    void* interface_cast(QAccessible::InterfaceType Kind) override {
+        if (Kind == QAccessible::ImageInterface) return static_cast<QAccessibleImageInterface*>(this);
+        return QAccessibleWidget::interface_cast(Kind);
+    }
+    QString imageDescription() const override { return text(QAccessible::Description); }
+    QSize imageSize() const override { return widget()->size(); }
+    QPoint imagePosition() const override { return widget()->mapToGlobal(QPoint(0, 0)); }
+
+private:
+    const TPGImage& FView;
+};
+
+QAccessibleInterface* AccessiblePicture(const QString& ClassName, QObject* Object) {
+    if (ClassName != QLatin1String(TPicBox::staticMetaObject.className())) return nullptr;
+    auto* box = static_cast<TPicBox*>(Object);
+    return new TAccessiblePicture(*box, box->Owner());
+}
+
+} // namespace
+
 TPicBox::TPicBox(TPGImage& Owner) : QWidget(nullptr), FOwner(Owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool described = (QAccessible::installFactory(AccessiblePicture), true);
+    (void)described;
 }
 
 void TPicBox::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 // The picture open dialog offscreen: its filter, the preview's fitting, the 150 ms rest before a
 // preview, the information lines, what an unreadable file leaves, a file chosen beforehand, and its
 // place and columns.
+#include "AccessibleNames.h"
 #include "ViewTestSupport.h"
 #include "pgraphic/view/DialogFilter.h"
 #include "pgraphic/view/PGOpenDialog.h"
@@ -244,6 +245,15 @@ TEST_F(OpenDialogTest, TheDialogStaysOnTheScreenAndItsColumnsShowTheirWholeText)
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+// What a screen reader finds: every control of the dialog that the keyboard reaches has a name.
+TEST_F(OpenDialogTest, EveryFocusableControlHasAnAccessibleName) {
+    TPGOpenDialog dialog;
+    dialog.setDirectory(QString::fromStdString(FDir.string()));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(zx::test::UnnamedFocusableControls(dialog), std::vector<std::string>{});
 }
 
 TEST(OpenDialog, OptionsWithoutShareAwareAreToldOffAndKeepIt) {

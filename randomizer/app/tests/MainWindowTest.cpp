@@ -1,5 +1,6 @@
 // The main window offscreen: every control where the window's design puts it, and the window's
 // behaviour driven through real widget clicks and keys.
+#include "AccessibleNames.h"
 #include "ColorButton.h"
 #include "FileListWidget.h"
 #include "PreviewWindow.h"
@@ -10,6 +11,7 @@
 #include "pgraphic/view/PGOpenDialog.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -266,16 +268,87 @@ TEST_F(MainWindow, EveryControlSitsWhereTheDesignPutsItWithItsCaption) {
     }
 }
 
-TEST_F(MainWindow, KeyboardOrderAndDefaultButtonOfTheGeneralPage) {
+// Tab goes through each page in reading order, from the page tabs on, and comes back to them.
+TEST_F(MainWindow, TabFollowsTheReadingOrderOfEveryPage) {
     Open();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     EXPECT_TRUE(Widget<QPushButton>("btSaveExit")->isDefault());
-    std::vector<std::string> order;
-    QWidget* widget = Widget("btStart");
-    for (int guard = 0; guard < 200 && order.size() < 10; ++guard, widget = widget->nextInFocusChain())
-        if (widget->focusPolicy() & Qt::TabFocus && !widget->objectName().isEmpty())
-            order.push_back(widget->objectName().toStdString());
-    EXPECT_EQ(order, (std::vector<std::string>{"btStart", "btSaveExit", "btNavigate", "btHelp", "Edit1",
-                                               "btRand", "btUse", "btSaveLogos", "Memo1", "Files"}));
+    const std::vector<std::string> general = {"Pages",   "Files",  "Edit1",       "Memo1",
+                                              "btRand",  "btUse",  "btSaveLogos", "btNavigate",
+                                              "btStart", "btHelp", "btSaveExit"};
+    const auto logo = [](const std::string& n, const std::string& preview) {
+        // Defaults: the shadow effect and a single-colour background are checked.
+        return std::vector<std::string>{"Pages",
+                                        n + "Font",
+                                        "bc" + n + "FontColor",
+                                        "se" + n,
+                                        "rg" + n + "Effect_1",
+                                        "bc" + n + "ShadowColor",
+                                        "cbBold" + n,
+                                        "cbItalic" + n,
+                                        "rg" + n + "Background_0",
+                                        "bc" + n + "SingleColor",
+                                        preview,
+                                        "rg" + n + "_1",
+                                        "ed" + n,
+                                        "cbOnly" + n};
+    };
+    const std::vector<std::vector<std::string>> pages = {general, logo("First", "btPreview1"),
+                                                         logo("Last", "btPreview2")};
+    auto* tabs = Widget<QTabWidget>("Pages")->tabBar();
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        ShowPage(page);
+        tabs->setFocus();
+        std::vector<std::string> order;
+        for (int guard = 0; guard < 40; ++guard) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            // A spin box's field has the focus for its box.
+            while (focus->objectName().startsWith("qt_") || focus->objectName().isEmpty())
+                focus = focus->parentWidget();
+            const std::string name = focus == tabs ? "Pages" : focus->objectName().toStdString();
+            if (!order.empty() && name == "Pages") break;
+            order.push_back(name);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(order, pages[std::size_t(page)]);
+    }
+}
+
+// What a screen reader finds: every control the keyboard reaches, on every page and in the colour
+// palette, has a name; labels are tied to their controls; the previews are named images.
+TEST_F(MainWindow, EveryFocusableControlHasAnAccessibleName) {
+    Open();
+    EXPECT_EQ(zx::test::UnnamedFocusableControls(*Window), std::vector<std::string>{});
+    struct Case {
+        const char* Control;
+        const char* Name;
+    };
+    for (const Case& c :
+         {Case{"Files", "Text File to use"}, Case{"Edit1", "Question"}, Case{"Memo1", "Answer"},
+          Case{"seLast", "Text size"}, Case{"bcFirstColor2", "Bottom color of the gradient"},
+          Case{"rgLast_2", "Text at the bottom"}, Case{"edLast", "Default Text"},
+          Case{"btSaveExit", "Save Changes and Exit"}}) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Widget(c.Control));
+        ASSERT_NE(face, nullptr) << c.Control;
+        EXPECT_EQ(face->text(QAccessible::Name), c.Name) << c.Control;
+    }
+    EXPECT_EQ(Widget<QLabel>("Label10")->buddy(), Widget("Edit1"));
+    EXPECT_EQ(Widget<QLabel>("Label5")->buddy(), Widget("bcLastFontColor"));
+    EXPECT_EQ(Widget<QLabel>("Label1")->buddy(), Widget("edLast"));
+    EXPECT_EQ(Widget<QLabel>("Label7")->text(), "Text Color") << "captions stay as they are";
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(Widget("bcFirstFontColor"))->text(QAccessible::Description),
+        "Lime");
+    QAccessibleInterface* picture =
+        QAccessible::queryAccessibleInterface(&Widget<pg::view::TPGImage>("ImLast")->PicBox());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), "The second logo");
+    ASSERT_NE(picture->imageInterface(), nullptr);
+    EXPECT_EQ(picture->imageInterface()->imageSize(), QSize(320, 200));
 }
 
 TEST_F(MainWindow, FileClickChangesTheFieldsAndUseRecomposesBothLogos) {

@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 // clang-format on
 #include "testsupport/VirtualDisplay.h"
+#include "testsupport/WaitFor.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::OnPath;
 using testsupport::TChild;
+using testsupport::WaitFor;
 
 class WindowEndToEnd : public testing::Test {
 protected:
@@ -130,7 +132,6 @@ protected:
         args.insert(args.begin(), "xdotool");
         TChild tool(args, {{"DISPLAY", FDisplayName}});
         EXPECT_EQ(tool.WaitExit(20s), 0);
-        std::this_thread::sleep_for(300ms);
     }
     void ClickAt(QPoint p) {
         Xdotool({"mousemove", std::to_string(p.x()), std::to_string(p.y()), "click", "1"});
@@ -147,23 +148,31 @@ TEST_F(WindowEndToEnd, WindowShowsTheLogosPreviewsFullScreenAndEnterSaves) {
     const auto window = FindWindow(20s);
     ASSERT_TRUE(window) << "the main window appears with its caption";
     EXPECT_EQ(window->size(), QSize(620, 329));
-    std::this_thread::sleep_for(500ms);
 
-    // The first logo page: its preview is the composed logo squeezed to 320 x 200.
-    ClickAt(window->topLeft() + QPoint(205 + 100, 10));
+    // The first logo page: its preview is the composed logo squeezed to 320 x 200. The tab is
+    // clicked until the page shows: a window that has only just appeared may miss a click.
     const QImage logo = ExpectedLogo(true, QSize(320, 200));
-    // The page sits a few pixels inside the window, under the tabs.
-    const auto preview = Locate(Screen(), logo, QRect(window->topLeft() + QPoint(276, 22), QSize(12, 40)));
+    std::optional<QPoint> preview;
+    WaitFor([&] {
+        ClickAt(window->topLeft() + QPoint(205 + 100, 10));
+        // The page sits a few pixels inside the window, under the tabs.
+        preview = Locate(Screen(), logo, QRect(window->topLeft() + QPoint(276, 22), QSize(12, 40)));
+        return preview.has_value();
+    });
     ASSERT_TRUE(preview) << "the first preview shows the composed logo";
     const QPoint page = *preview - QPoint(276, 22);
 
     ClickAt(page + QPoint(63 + 37, 268 + 12));
-    EXPECT_EQ(Screen(), ExpectedLogo(true, QSize(1024, 768))) << "the logo stretched over the whole screen";
+    const QImage whole = ExpectedLogo(true, QSize(1024, 768));
+    EXPECT_TRUE(WaitFor([&] { return Screen() == whole; })) << "the logo stretched over the whole screen";
     ClickAt(QPoint(512, 384));
-    EXPECT_TRUE(Locate(Screen(), logo, QRect(*preview, QSize(1, 1)))) << "a click closed the preview";
+    EXPECT_TRUE(WaitFor([&] { return Locate(Screen(), logo, QRect(*preview, QSize(1, 1))).has_value(); }))
+        << "a click closed the preview";
 
     // Enter in the question field saves the settings and ends the program.
+    const QImage logoPage = Screen();
     ClickAt(window->topLeft() + QPoint(100, 10));
+    ASSERT_TRUE(WaitFor([&] { return Screen() != logoPage; })) << "the general page shows";
     ClickAt(page + QPoint(208 + 100, 32 + 10));
     Xdotool({"key", "Return"});
     EXPECT_EQ(program.WaitExit(20s), std::optional<int>(0));

@@ -1,6 +1,7 @@
 // Which files count as a whole bitmap, the only thing a backup may be.
-#include "FormFixture.h"
 #include "randomizer/LogoFile.h"
+
+#include "FormFixture.h"
 
 namespace zephrix::test {
 namespace {

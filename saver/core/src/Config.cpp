@@ -72,7 +72,9 @@ void TfrmConfig::ApplyEnabling(int index) {
     FControls.GradientEnabled = index == 2;
 }
 
-void TfrmConfig::OptionMouseDown(int index) {
+void TfrmConfig::SelectBackground(int index) {
+    if (index < 0 || index > 2) return;
+    FControls.Background = index;
     ApplyEnabling(index);
 }
 

@@ -54,9 +54,9 @@ public:
     TConfigControls& Controls() { return FControls; }
     const TConfigControls& Controls() const { return FControls; }
 
-    // A mouse button pressed on an option: enables the controls that belong to it. Selecting an
-    // option by keyboard changes only Controls().Background.
-    void OptionMouseDown(int index);
+    // An option was chosen, by mouse, keyboard or assistive technology: the controls that belong to
+    // it are enabled, the others disabled.
+    void SelectBackground(int index);
     // A mouse button released on "Auto Populate" after it toggled the box.
     void AutoPopMouseUp();
     // A character typed into the count field whose text has `textLength` characters, `selected` of

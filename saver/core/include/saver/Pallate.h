@@ -14,6 +14,8 @@ struct TSwatch {
     int TopTwips = 0;
     std::int32_t Color = 0;
     std::string Tip;
+    // What a screen reader says of it: its place in the grid and its levels, spelt out.
+    std::string Spoken;
 };
 
 class TfrmPallate {
@@ -22,6 +24,7 @@ public:
     static constexpr int SwatchTwips = 250;
     static constexpr int ButtonsHeightTwips = 690;
     static constexpr int ButtonsWidthTwips = 6240;
+    static constexpr int Columns = 25;
     // The six levels of each channel; the fifth is 21, not 51, as it always was.
     static constexpr std::array<std::uint8_t, 6> Levels{255, 204, 153, 102, 21, 0};
 
@@ -32,6 +35,12 @@ public:
     bool Loaded() const { return FLoaded; }
 
     void EntryClick(std::size_t index);
+    // The keyboard's way through the grid: the swatch `columns` to the right (left when negative),
+    // running on into the next row as the swatches were laid out, and `rows` down (up); a move that
+    // would leave the grid stays at its end, or where it was for a row that does not exist.
+    std::size_t Move(std::size_t from, int columns, int rows) const;
+    // Where the keyboard starts: the first swatch of `color`, or the first swatch.
+    std::size_t IndexOfColor(std::int32_t color) const;
     void OkClick();
     void CancelClick();
 

@@ -1,5 +1,7 @@
 // TPGImage: a scroll area that shows its own copy of an image in an inner picture box, preparing a
 // screen copy on a worker thread where the display needs one and showing progress clocks meanwhile.
+// Assistive technology sees the picture box as an image with the view's accessible name and
+// description.
 #pragma once
 
 #include "pgraphic/view/BoxArrangement.h"
@@ -25,6 +27,7 @@ class TPicBox : public QWidget {
     Q_OBJECT
 public:
     explicit TPicBox(TPGImage& Owner);
+    const TPGImage& Owner() const { return FOwner; }
 
 signals:
     void Clicked();

@@ -1,5 +1,6 @@
 // The real zephrix program, started with "/AUTO" from a portable folder of its own on a machine
 // without a display.
+#include "SmallBitmap.h"
 #include "pgraphic/PixelGraphic.h"
 #include "platform/Stream.h"
 #include "testsupport/ChildProcess.h"
@@ -41,15 +42,8 @@ std::pair<int, std::string> RunCopiedProgram(const fs::path& root, const std::st
             std::string(std::istreambuf_iterator<char>(err), {})};
 }
 
-// A small bitmap of one colour: a logo the user had before, or its backup.
 std::string Bitmap(std::uint8_t shade) {
-    pg::TPixelGraphic picture;
-    picture.SetSize(8, 4, pg::pf24Bit);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) picture.SetPixelColor(x, y, pg::RGB(shade, 0, 0));
-    platform::TMemoryStream bytes;
-    picture.SaveToStreamAs(bytes, "bmp");
-    return {bytes.Bytes().begin(), bytes.Bytes().end()};
+    return zxtest::SmallBitmap(shade);
 }
 
 std::string Contents(const fs::path& file) {

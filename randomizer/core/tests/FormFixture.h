@@ -2,6 +2,7 @@
 // source and a recorder for message boxes.
 #pragma once
 
+#include "SmallBitmap.h"
 #include "pgraphic/PixelGraphic.h"
 #include "platform/MessageBox.h"
 #include "platform/Stream.h"
@@ -90,16 +91,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    // The bytes of a small 24-bit bitmap of one colour: a logo the user had before, or its backup.
-    static std::string Bitmap(std::uint8_t shade = 40) {
-        pg::TPixelGraphic picture;
-        picture.SetSize(8, 4, pg::pf24Bit);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 8; ++x) picture.SetPixelColor(x, y, pg::RGB(shade, 0, 0));
-        platform::TMemoryStream bytes;
-        picture.SaveToStreamAs(bytes, "bmp");
-        return {bytes.Bytes().begin(), bytes.Bytes().end()};
-    }
+    static std::string Bitmap(std::uint8_t shade = 40) { return zxtest::SmallBitmap(shade); }
 
     // A many-coloured picture of the given size, saved as a 24-bit BMP.
     static void WritePicture(const std::string& file, int w, int h) {

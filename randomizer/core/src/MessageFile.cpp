@@ -1,5 +1,4 @@
 // TfmZephrix: picking a random message from the message text file.
-#include "platform/FileSystem.h"
 #include "platform/ProfileFile.h"
 #include "platform/Stream.h"
 #include "platform/TextEncoding.h"
@@ -8,10 +7,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <stdexcept>
 
 namespace zephrix {
 namespace {
+
+// Only a name with nothing under it means "no message file": a folder, a FIFO or a device there
+// is opened, and its reading says why it cannot be used.
+bool NothingNamed(const std::string& fileName) {
+    std::error_code error;
+    return fileName.empty() || !std::filesystem::exists(fileName, error);
+}
 
 constexpr const char* kCrLf = "\r\n";
 
@@ -110,7 +117,7 @@ std::string TfmZephrix::ReadDescription(const std::string& FileName) const {
 void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::string>& Lines,
                              bool StripPrefixes) {
     Lines.clear();
-    if (!platform::FileExists(FileName)) return;
+    if (NothingNamed(FileName)) return;
     TMessageLines file(FileName);
     const std::string format = file.Format();
     if (format.empty() || !file.FindData()) return;
@@ -133,8 +140,7 @@ void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::strin
         if (count == 0) return count;
         const std::uint32_t drawn = random.Next(count);
         file.RestartData();
-        for (std::uint32_t seen = 0; !found && file.Next(line);)
-            found = candidate(line) && seen++ == drawn;
+        for (std::uint32_t seen = 0; !found && file.Next(line);) found = candidate(line) && seen++ == drawn;
         return count;
     };
     auto strip = [&](std::string_view l) { return StripPrefixes ? l.substr(3) : l; };
@@ -149,7 +155,8 @@ void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::strin
     } else if (format == "Q&A") {
         const auto question = [](std::string_view l) { return l.starts_with("Q: "); };
         if (pickCandidate(question, dataLines) == 0)
-            throw NoMessage(FileName, "holds no question: no line after its [Data] line starts with \"Q: \".");
+            throw NoMessage(FileName,
+                            "holds no question: no line after its [Data] line starts with \"Q: \".");
         if (!found) return;
         AddLine(Lines, bytes, strip(line));
         while (file.Next(line) && line.starts_with("A: ")) AddLine(Lines, bytes, strip(line));
@@ -167,7 +174,8 @@ void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::strin
         if (more) current = line;
         more = more && file.Next(line);
         if (!more)
-            throw NoMessage(FileName, "ends inside a message: the \"<START>\" on line " + std::to_string(first) +
+            throw NoMessage(FileName, "ends inside a message: the \"<START>\" on line " +
+                                          std::to_string(first) +
                                           " is not followed by a message and its \"<END>\".");
         AddLine(Lines, bytes, current);
         // `line` is the next one; it is added only when it is no "<END>" and another line follows.
@@ -187,7 +195,7 @@ void TfmZephrix::PickMessage() {
     // Fresh strings: the room of a long message picked before is given back, not kept.
     std::string(FirstDefault).swap(FirstText);
     std::string(LastDefault).swap(LastText);
-    if (!platform::FileExists(TextFile)) return;
+    if (NothingNamed(TextFile)) return;
     std::vector<std::string> lines;
     HeaderDescription = ReadDescription(TextFile);
     ReadMessage(TextFile, lines, true);

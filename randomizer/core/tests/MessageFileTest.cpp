@@ -3,6 +3,9 @@
 #include "platform/TextEncoding.h"
 #include "testsupport/PeakResident.h"
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace zephrix::test {
 namespace {
 
@@ -134,6 +137,32 @@ TEST_F(MessageTest, FilesWithoutMessagesOfTheirFormatAreNamedAndTheProblemSaid) 
         }
         EXPECT_EQ(Form->FirstText, Default1);
         EXPECT_EQ(Form->Edit1.Text(), "Why is the sky blue?") << "the fields keep what they showed";
+    }
+}
+
+TEST_F(MessageTest, AFolderOrFifoUnderTheNameIsSaidNotTakenForAMissingFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& f) { fs::create_directory(f); }, "it is a directory"},
+        {"a FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Prog(std::string("plant-") + c.name);
+        c.plant(file);
+        TfmZephrix& form = Form ? *Form : CreatedForm();
+        form.TextFile = file;
+        try {
+            form.PickMessage(); // must neither wait for a writer nor fall back in silence
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(form.FirstText, Default1) << c.name;
     }
 }
 

@@ -91,13 +91,15 @@ int main(int argc, char** argv) {
     const saver::TMode mode = saver::ModeOfCommandLine(commandLine);
     if (mode == saver::TMode::Saver || mode == saver::TMode::Preview) UseDevicePixels();
 
-    // Every mode but the password change may show windows, so the application exists before any of
-    // them runs. The password change needs no display at all: the session's locker owns passwords.
+    // The application exists before any mode runs. The password change needs no display at all (the
+    // session's locker owns passwords), and the preview draws into the X window it names through a
+    // connection of its own: neither needs Qt's windows. The dialog goes wherever Qt finds a display.
     std::unique_ptr<QCoreApplication> application;
-    if (mode == saver::TMode::PasswordChange) {
+    if (mode == saver::TMode::PasswordChange || mode == saver::TMode::Preview) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     } else {
-        if (!platform::XDisplayOpens()) return NoDisplay();
+        const bool opens = mode == saver::TMode::Saver ? platform::XDisplayOpens() : platform::PrepareQtDisplay();
+        if (!opens) return NoDisplay();
         application = std::make_unique<QApplication>(argc, argv);
         platform::InstallQtMessageBox();
     }

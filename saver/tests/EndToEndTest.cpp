@@ -289,15 +289,20 @@ TEST_F(EndToEnd, SecondSaverStartEndsAtOnceWithoutSound) {
     EXPECT_FALSE(first->WaitExit(0ms)) << "the first saver runs on";
 }
 
+// Neither needs a display: they end the same with none at all.
 TEST_F(EndToEnd, PasswordChangeAndUnusablePreviewHandlesEndQuietly) {
-    for (const char* line : {"/a 1234", "/A1234", "/a", "/p", "/p abc", "/p 12ab"}) {
-        const std::string errors = (FDir / "stderr.txt").string();
-        TChild saver({FROLICADE_PATH, line}, Environment(), errors);
-        EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0)) << line;
-        std::ifstream in(errors);
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_EQ(text, "") << line;
-    }
+    auto withoutDisplay = Environment();
+    withoutDisplay["DISPLAY"] = "";
+    withoutDisplay["QT_QPA_PLATFORM"] = "";
+    for (const auto& env : {Environment(), withoutDisplay})
+        for (const char* line : {"/a 1234", "/A1234", "/a", "/p", "/p abc", "/p 12ab"}) {
+            const std::string errors = (FDir / "stderr.txt").string();
+            TChild saver({FROLICADE_PATH, line}, env, errors);
+            EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0)) << line << " on \"" << env.at("DISPLAY") << "\"";
+            std::ifstream in(errors);
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_EQ(text, "") << line;
+        }
 }
 
 // The root window is never a preview host: a pane over the whole desktop would stay there for ever.

@@ -607,6 +607,7 @@ TEST_F(MainWindow, PreviewCoversTheScreenAndAClickClosesIt) {
         ASSERT_NE(preview, nullptr);
         seen = true;
         EXPECT_EQ(preview->geometry(), Window->screen()->geometry());
+        EXPECT_TRUE(preview->isFullScreen()) << "over the panels, where only this state is honoured";
         EXPECT_TRUE(preview->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_TRUE(preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(Pixels(preview->Image()->PixelGraphic()), Pixels(Form->FirstLogo.get()));

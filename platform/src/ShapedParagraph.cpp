@@ -285,12 +285,18 @@ std::vector<TShapedLineRange> TShapedParagraph::BreakLines(int width, bool wordB
     // Greedy, as the plain layout breaks: a piece is the blanks before a word and the word; a
     // line takes pieces while they fit, and a piece that fits no line stands alone.
     std::size_t lineStart = 0, lineEnd = 0, pos = 0;
+    // Where the word last broken at the edge ends: the rest of it is not searched again for each
+    // of its lines, which took time by the square of its length.
+    std::size_t brokenWordEnd = 0;
     while (pos < n) {
         std::size_t word = pos;
         while (word < n && Blank(word)) ++word;
         if (word == n) break;
         std::size_t end = word + 1;
-        while (end < n && !Blank(end) && !BreakInsideWord(end)) ++end;
+        if (word < brokenWordEnd)
+            end = brokenWordEnd;
+        else
+            while (end < n && !Blank(end) && !BreakInsideWord(end)) ++end;
         if (lineEnd > lineStart && Pixels(lineStart, end) > width) {
             lines.push_back({lineStart, lineEnd, Pixels(lineStart, lineEnd)});
             // The blanks at a break are dropped.
@@ -310,6 +316,7 @@ std::vector<TShapedLineRange> TShapedParagraph::BreakLines(int width, bool wordB
             if (cut < end) {
                 lines.push_back({lineStart, cut, Pixels(lineStart, cut)});
                 lineStart = lineEnd = pos = cut;
+                brokenWordEnd = end;
                 continue;
             }
         }

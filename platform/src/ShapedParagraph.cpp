@@ -115,11 +115,15 @@ TShapedParagraph::TShapedParagraph(const TShapingLibraries& libraries, TFreeType
     Shape(libraries);
 
     // libunibreak 1.1 aborts on regional indicators (the halves of flags) next to other
-    // characters; they are given to it as another pictograph, which breaks alike.
+    // characters; they are given to it as another pictograph, which breaks alike. It also takes
+    // U+FFFF for the end of the text and aborts when more follows: that non-character is given to
+    // it as the replacement character, which breaks alike.
     std::u32string breakable = FText;
-    std::replace_if(
-        breakable.begin(), breakable.end(), [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; },
-        U'\U0001F300');
+    for (char32_t& c : breakable)
+        if (c >= 0x1F1E6 && c <= 0x1F1FF)
+            c = U'\U0001F300';
+        else if (c == 0xFFFF)
+            c = U'\uFFFD';
     FBreaks.assign(n, LINEBREAK_NOBREAK);
     libraries.set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(breakable.data()), n, nullptr,
                                    FBreaks.data());

@@ -178,6 +178,17 @@ TEST_F(WaylandEndToEnd, OnSwayASecondSaverEndsAtOnceWithoutSound) {
     EXPECT_FALSE(first->WaitExit(0ms)) << "the first saver runs on";
 }
 
+// The README's recipe: swayidle starts the saver once the session has been idle for the timeout.
+TEST_F(WaylandEndToEnd, OnSwayTheIdleDaemonStartsTheSaver) {
+    if (const auto missing = THeadlessCompositor::Missing(TKind::Sway)) GTEST_SKIP() << *missing;
+    if (!testsupport::OnPath("swayidle")) GTEST_SKIP() << "swayidle is not installed";
+    ASSERT_TRUE(Start(TKind::Sway));
+    WriteSettings("BG=1\r\nBG_Color=255\r\nBopplers=0\r\n");
+    TChild idle({"swayidle", "timeout", "1", std::string(FROLICADE_PATH) + " /S"}, Environment());
+    EXPECT_TRUE(WaitFor([&] { return Count(FCompositor->Screenshot(), Red) == ScreenPixels; }))
+        << "the saver covers the output after a second without input";
+}
+
 // Weston offers neither the layer shell nor a copy of the screen: the saver is a full-screen window,
 // over the panel all the same, on its desktop colour, and says so once.
 TEST_F(WaylandEndToEnd, OnWestonAFullScreenWindowCoversThePanelOnTheSaversOwnColour) {

@@ -16,7 +16,6 @@
 #include "testsupport/WaitFor.h"
 
 #include <algorithm>
-#include <tuple>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -318,7 +318,8 @@ TEST_F(EndToEnd, PasswordChangeAndUnusablePreviewHandlesEndQuietly) {
         for (const char* line : {"/a 1234", "/A1234", "/a", "/p", "/p abc", "/p 12ab"}) {
             const std::string errors = (FDir / "stderr.txt").string();
             TChild saver({FROLICADE_PATH, line}, env, errors);
-            EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0)) << line << " on \"" << env.at("DISPLAY") << "\"";
+            EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0))
+                << line << " on \"" << env.at("DISPLAY") << "\"";
             std::ifstream in(errors);
             const std::string text{std::istreambuf_iterator<char>(in), {}};
             EXPECT_EQ(text, "") << line;

@@ -94,11 +94,14 @@ int main(int argc, char** argv) {
     // The application exists before any mode runs. The password change needs no display at all (the
     // session's locker owns passwords), and the preview draws into the X window it names through a
     // connection of its own: neither needs Qt's windows. The dialog goes wherever Qt finds a display.
+    // On a Wayland session the saver covers the compositor's outputs through a connection of its own.
+    const bool onWayland = mode == saver::TMode::Saver && saver::app::TWaylandOutput::SessionAnswers();
     std::unique_ptr<QCoreApplication> application;
-    if (mode == saver::TMode::PasswordChange || mode == saver::TMode::Preview) {
+    if (mode == saver::TMode::PasswordChange || mode == saver::TMode::Preview || onWayland) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     } else {
-        const bool opens = mode == saver::TMode::Saver ? platform::XDisplayOpens() : platform::PrepareQtDisplay();
+        const bool opens =
+            mode == saver::TMode::Saver ? platform::XDisplayOpens() : platform::PrepareQtDisplay();
         if (!opens) return NoDisplay();
         application = std::make_unique<QApplication>(argc, argv);
         platform::InstallQtMessageBox();
@@ -106,6 +109,14 @@ int main(int argc, char** argv) {
     saver::app::TQtSaverHost host;
     saver::TGlobal global(host);
     const saver::app::TTerminationSignals termination([&global](int signal) { global.Terminate(signal); });
+    if (onWayland) {
+        try {
+            host.ShowOnWayland();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "frolicade: %s\n", error.what());
+            return 1;
+        }
+    }
     if (mode == saver::TMode::Saver || mode == saver::TMode::Configuration) ReportUnreadableSettings();
     global.Main(commandLine);
     if (!host.Start()) return 0;

@@ -68,8 +68,8 @@ protected:
     }
 
     // Starts the compositor; false (with the reason given) when it cannot run or does not come up.
-    bool Start(TKind kind) {
-        FCompositor = std::make_unique<THeadlessCompositor>(kind, FDir / "c");
+    bool Start(TKind kind, const std::vector<std::string>& swayOutputs = {"mode --custom 640x480"}) {
+        FCompositor = std::make_unique<THeadlessCompositor>(kind, FDir / "c", swayOutputs);
         EXPECT_TRUE(FCompositor->Ready()) << "the compositor did not come up:\n" << FCompositor->Log();
         return FCompositor->Ready();
     }
@@ -155,6 +155,8 @@ TEST_F(WaylandEndToEnd, OnSwayTheSaverCoversTheBarAndOnlyAPointerJumpEndsIt) {
         << "the colour covers the whole output, the bar too";
 
     ASSERT_TRUE(FCompositor->Sway({"seat", "-", "cursor", "set", "100", "100"}));
+    EXPECT_TRUE(WaitFor([&] { return Count(FCompositor->Screenshot(true), Red) == ScreenPixels; }))
+        << "the pointer is hidden over the saver";
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(FCompositor->Sway({"seat", "-", "cursor", "move", "3", "3"}));
     ASSERT_TRUE(FCompositor->Sway({"seat", "-", "cursor", "press", "button1"}));
     ASSERT_TRUE(FCompositor->Sway({"seat", "-", "cursor", "release", "button1"}));
@@ -176,6 +178,22 @@ TEST_F(WaylandEndToEnd, OnSwayASecondSaverEndsAtOnceWithoutSound) {
     EXPECT_EQ(second.WaitExit(20s), std::optional<int>(0));
     EXPECT_FALSE(fs::exists(FDir / "second.raw")) << "the second start plays nothing";
     EXPECT_FALSE(first->WaitExit(0ms)) << "the first saver runs on";
+}
+
+// Every output is covered, each with its part of one picture laid out as the outputs are.
+TEST_F(WaylandEndToEnd, OnSwayEveryOutputIsCovered) {
+    if (const auto missing = THeadlessCompositor::Missing(TKind::Sway)) GTEST_SKIP() << *missing;
+    ASSERT_TRUE(
+        Start(TKind::Sway, {"mode --custom 640x480 position 0 0", "mode --custom 320x240 position 640 0"}));
+    const QImage before = FCompositor->Screenshot();
+    ASSERT_EQ(before.size(), QSize(960, 480)) << "both outputs side by side";
+    WriteSettings("BG=1\r\nBG_Color=255\r\nBopplers=0\r\n");
+    auto saver = StartFrolicade();
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shot = FCompositor->Screenshot();
+        return Count(shot, Red, {0, 0, 640, 480}) == ScreenPixels &&
+               Count(shot, Red, {640, 0, 320, 240}) == 320 * 240;
+    })) << "both outputs show the colour";
 }
 
 // The README's recipe: swayidle starts the saver once the session has been idle for the timeout.

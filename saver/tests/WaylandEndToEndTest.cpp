@@ -166,12 +166,19 @@ TEST_F(WaylandEndToEnd, OnSwayTheSaverCoversTheBarAndOnlyAPointerJumpEndsIt) {
     EXPECT_EQ(saver->WaitExit(20s), std::optional<int>(0)) << "a jump ends it";
 }
 
-TEST_F(WaylandEndToEnd, OnSwayASecondSaverEndsAtOnceWithoutSound) {
+// The clock is laid over the picture in the lower right corner.
+TEST_F(WaylandEndToEnd, OnSwayTheClockShowsAndASecondSaverEndsAtOnceWithoutSound) {
     if (const auto missing = THeadlessCompositor::Missing(TKind::Sway)) GTEST_SKIP() << *missing;
     ASSERT_TRUE(Start(TKind::Sway));
-    WriteSettings("BG=1\r\nBG_Color=255\r\nBopplers=0\r\n");
+    WriteSettings("BG=1\r\nBG_Color=255\r\nBopplers=0\r\nClock=1\r\n");
     auto first = StartFrolicade();
-    ASSERT_TRUE(WaitFor([&] { return Count(FCompositor->Screenshot(), Red) == ScreenPixels; }));
+    const QRect corner(520, 440, 120, 40);
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shot = FCompositor->Screenshot();
+        const long inCorner = Count(shot, Red, corner);
+        return Count(shot, Red) - inCorner == ScreenPixels - corner.width() * corner.height() &&
+               inCorner < corner.width() * corner.height() - 500;
+    })) << "the colour everywhere but the clock in the corner";
     auto env = Environment();
     env["SDL_DISKAUDIOFILE"] = (FDir / "second.raw").string();
     TChild second({FROLICADE_PATH, "/s"}, env);

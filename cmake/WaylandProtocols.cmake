@@ -23,4 +23,10 @@ function(zx_wayland_protocols target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${folder})
     target_link_libraries(${target} PUBLIC PkgConfig::WaylandClient)
+    # The same hardening as the C++ code: a single object without the control-flow marking would
+    # take it off the whole program.
+    if(ZX_DEBIAN_BUILD_FLAGS)
+        separate_arguments(flags UNIX_COMMAND "${ZX_DEBIAN_CPPFLAGS} ${ZX_DEBIAN_CXXFLAGS}")
+        target_compile_options(${target} PRIVATE ${flags})
+    endif()
 endfunction()

@@ -366,8 +366,13 @@ void TWaylandOutput::TState::Bind(std::uint32_t name, std::string_view interface
 // Each output's rectangle in the picture: its place in the layout, in its own device pixels, the
 // whole moved so that the top-left output corner is the picture's origin.
 void TWaylandOutput::TState::LayOut() {
+    // An output without a usable mode is left out, its objects given back so that no event finds it.
     std::erase_if(Screens, [](const auto& s) {
-        return s->ModeWidth <= 0 || s->ModeHeight <= 0 || s->ModeWidth > MaxSide || s->ModeHeight > MaxSide;
+        if (s->ModeWidth > 0 && s->ModeHeight > 0 && s->ModeWidth <= MaxSide && s->ModeHeight <= MaxSide)
+            return false;
+        if (s->Logical) zxdg_output_v1_destroy(s->Logical);
+        wl_output_destroy(s->Output);
+        return true;
     });
     if (Screens.empty()) return;
     int left = MaxSide, top = MaxSide;

@@ -38,8 +38,11 @@ public:
         return std::nullopt;
     }
 
-    // Starts the compositor in `folder` (made here); Ready() says whether it came up.
-    THeadlessCompositor(TKind kind, const std::filesystem::path& folder) : FKind(kind), FFolder(folder) {
+    // Starts the compositor in `folder` (made here); Ready() says whether it came up. sway gets one
+    // output for each of `swayOutputs`, given that line of its config (the first lies at the origin).
+    THeadlessCompositor(TKind kind, const std::filesystem::path& folder,
+                        const std::vector<std::string>& swayOutputs = {"mode --custom 640x480"})
+        : FKind(kind), FFolder(folder) {
         namespace fs = std::filesystem;
         FRuntime = folder / "run";
         fs::create_directories(FRuntime);
@@ -56,12 +59,17 @@ public:
                                                   {"WAYLAND_DISPLAY", ""},
                                                   {"DISPLAY", ""}};
         if (kind == TKind::Sway) {
-            std::ofstream(folder / "sway.conf") << "output * mode --custom 640x480 bg #204080 solid_color\n"
-                                                   "bar {\n  position top\n}\n";
+            std::ofstream config(folder / "sway.conf");
+            config << "output * bg #204080 solid_color\nbar {\n  position top\n}\n";
+            for (std::size_t i = 0; i < swayOutputs.size(); ++i)
+                config << "output HEADLESS-" << i + 1 << " " << swayOutputs[i] << "\n";
+            config.close();
             fs::permissions(folder / "sway.conf", fs::perms::owner_read | fs::perms::others_read);
             command.insert(command.end(), {"sway", "-c", (folder / "sway.conf").string()});
-            env.insert(
-                {{"WLR_BACKENDS", "headless"}, {"WLR_RENDERER", "pixman"}, {"WLR_LIBINPUT_NO_DEVICES", "1"}});
+            env.insert({{"WLR_BACKENDS", "headless"},
+                        {"WLR_RENDERER", "pixman"},
+                        {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                        {"WLR_HEADLESS_OUTPUTS", std::to_string(swayOutputs.size())}});
         } else {
             std::ofstream(folder / "weston.ini")
                 << "[core]\nidle-time=0\n[shell]\nbackground-color=0xff204080\n"
@@ -106,14 +114,17 @@ public:
         return {{"XDG_RUNTIME_DIR", FRuntime.string()}, {"WAYLAND_DISPLAY", FSocket}, {"DISPLAY", ""}};
     }
 
-    // The whole output as it is shown now; a null image when it cannot be taken.
-    QImage Screenshot() {
+    // The whole output (sway: every output, as laid out) as it is shown now, with the pointer when
+    // asked (sway only); a null image when it cannot be taken.
+    QImage Screenshot(bool withPointer = false) {
         namespace fs = std::filesystem;
         const fs::path file = FFolder / "shot.png";
         fs::remove(file);
         auto env = Environment();
         if (FKind == TKind::Sway) {
-            testsupport::TChild grim({"grim", file.string()}, env);
+            std::vector<std::string> command = {"grim", file.string()};
+            if (withPointer) command.insert(command.begin() + 1, "-c");
+            testsupport::TChild grim(command, env);
             if (grim.WaitExit(std::chrono::seconds(20)) != 0) return {};
         } else {
             // The screenshooter writes into the folder it runs in, under a name of its own.

@@ -68,8 +68,8 @@ protected:
     }
 
     // Starts the compositor; false (with the reason given) when it cannot run or does not come up.
-    bool Start(TKind kind) {
-        FCompositor = std::make_unique<THeadlessCompositor>(kind, FDir / "c");
+    bool Start(TKind kind, const std::vector<std::string>& swayOutputs = {"mode --custom 640x480"}) {
+        FCompositor = std::make_unique<THeadlessCompositor>(kind, FDir / "c", swayOutputs);
         EXPECT_TRUE(FCompositor->Ready()) << "the compositor did not come up:\n" << FCompositor->Log();
         return FCompositor->Ready();
     }
@@ -155,6 +155,8 @@ TEST_F(WaylandEndToEnd, OnSwayTheSaverCoversTheBarAndOnlyAPointerJumpEndsIt) {
         << "the colour covers the whole output, the bar too";
 
     ASSERT_TRUE(FCompositor->Sway({"seat", "-", "cursor", "set", "100", "100"}));
+    EXPECT_TRUE(WaitFor([&] { return Count(FCompositor->Screenshot(true), Red) == ScreenPixels; }))
+        << "the pointer is hidden over the saver";
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(FCompositor->Sway({"seat", "-", "cursor", "move", "3", "3"}));
     ASSERT_TRUE(FCompositor->Sway({"seat", "-", "cursor", "press", "button1"}));
     ASSERT_TRUE(FCompositor->Sway({"seat", "-", "cursor", "release", "button1"}));
@@ -164,18 +166,41 @@ TEST_F(WaylandEndToEnd, OnSwayTheSaverCoversTheBarAndOnlyAPointerJumpEndsIt) {
     EXPECT_EQ(saver->WaitExit(20s), std::optional<int>(0)) << "a jump ends it";
 }
 
-TEST_F(WaylandEndToEnd, OnSwayASecondSaverEndsAtOnceWithoutSound) {
+// The clock is laid over the picture in the lower right corner.
+TEST_F(WaylandEndToEnd, OnSwayTheClockShowsAndASecondSaverEndsAtOnceWithoutSound) {
     if (const auto missing = THeadlessCompositor::Missing(TKind::Sway)) GTEST_SKIP() << *missing;
     ASSERT_TRUE(Start(TKind::Sway));
-    WriteSettings("BG=1\r\nBG_Color=255\r\nBopplers=0\r\n");
+    WriteSettings("BG=1\r\nBG_Color=255\r\nBopplers=0\r\nClock=1\r\n");
     auto first = StartFrolicade();
-    ASSERT_TRUE(WaitFor([&] { return Count(FCompositor->Screenshot(), Red) == ScreenPixels; }));
+    const QRect corner(520, 440, 120, 40);
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shot = FCompositor->Screenshot();
+        const long inCorner = Count(shot, Red, corner);
+        return Count(shot, Red) - inCorner == ScreenPixels - corner.width() * corner.height() &&
+               inCorner < corner.width() * corner.height() - 500;
+    })) << "the colour everywhere but the clock in the corner";
     auto env = Environment();
     env["SDL_DISKAUDIOFILE"] = (FDir / "second.raw").string();
     TChild second({FROLICADE_PATH, "/s"}, env);
     EXPECT_EQ(second.WaitExit(20s), std::optional<int>(0));
     EXPECT_FALSE(fs::exists(FDir / "second.raw")) << "the second start plays nothing";
     EXPECT_FALSE(first->WaitExit(0ms)) << "the first saver runs on";
+}
+
+// Every output is covered, each with its part of one picture laid out as the outputs are.
+TEST_F(WaylandEndToEnd, OnSwayEveryOutputIsCovered) {
+    if (const auto missing = THeadlessCompositor::Missing(TKind::Sway)) GTEST_SKIP() << *missing;
+    ASSERT_TRUE(
+        Start(TKind::Sway, {"mode --custom 640x480 position 0 0", "mode --custom 320x240 position 640 0"}));
+    const QImage before = FCompositor->Screenshot();
+    ASSERT_EQ(before.size(), QSize(960, 480)) << "both outputs side by side";
+    WriteSettings("BG=1\r\nBG_Color=255\r\nBopplers=0\r\n");
+    auto saver = StartFrolicade();
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shot = FCompositor->Screenshot();
+        return Count(shot, Red, {0, 0, 640, 480}) == ScreenPixels &&
+               Count(shot, Red, {640, 0, 320, 240}) == 320 * 240;
+    })) << "both outputs show the colour";
 }
 
 // The README's recipe: swayidle starts the saver once the session has been idle for the timeout.

@@ -14,7 +14,8 @@ program=${ZEPHRIX_DIR:-$PWD/build/release/zephrix}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/app" "$work/windows"
-cp "$program"/zephrix "$program"/zephrix.txt "$work/app/"
+# With the shaping module beside it, or complex scripts and marks would be drawn plainly.
+cp "$program"/zephrix "$program"/zephrix.txt "$program"/text_shaping.so "$work/app/"
 python3 - "$work" <<'PY'
 import random, sys
 work = sys.argv[1]

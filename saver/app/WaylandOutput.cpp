@@ -5,6 +5,7 @@
 // what it changed is drawn with the next.
 #include "WaylandOutput.h"
 
+#include "PortalScreenshot.h"
 #include "saver/ScreenSave.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "wlr-screencopy-unstable-v1-client.h"
@@ -217,6 +218,8 @@ struct TWaylandOutput::TState {
     void LayOut();
     void MakeSurface(TScreen& s);
     void MakeBuffers(TScreen& s);
+    std::optional<TFrameBuffer> CopyScreens();
+    std::optional<TFrameBuffer> AskPortal();
 };
 
 namespace {
@@ -606,7 +609,14 @@ void TWaylandOutput::Show(const TFrameBuffer& image, const std::vector<TRect>& c
 }
 
 std::optional<TFrameBuffer> TWaylandOutput::GrabDesktop() {
-    if (!F->ScreenCopy) return std::nullopt;
+    // FROLICADE_WAYLAND_DESKTOP=portal asks the portal even where the compositor copies its screens.
+    const char* source = std::getenv("FROLICADE_WAYLAND_DESKTOP");
+    if (F->ScreenCopy && !(source && std::string_view(source) == "portal")) return F->CopyScreens();
+    return F->AskPortal();
+}
+
+// The picture of every output, each copied by the compositor into the place it has in the picture.
+std::optional<TFrameBuffer> TWaylandOutput::TState::CopyScreens() {
     struct TCapture {
         TWaylandOutput::TState* Owner = nullptr;
         TScreen* Screen = nullptr;
@@ -649,20 +659,20 @@ std::optional<TFrameBuffer> TWaylandOutput::GrabDesktop() {
         .buffer_done = [](void*, zwlr_screencopy_frame_v1*) {},
     };
     std::vector<std::unique_ptr<TCapture>> captures;
-    for (auto& s : F->Screens) {
+    for (auto& s : Screens) {
         auto c = std::make_unique<TCapture>();
-        c->Owner = F.get();
+        c->Owner = this;
         c->Screen = s.get();
-        c->Frame = zwlr_screencopy_manager_v1_capture_output(F->ScreenCopy, 0, s->Output);
+        c->Frame = zwlr_screencopy_manager_v1_capture_output(ScreenCopy, 0, s->Output);
         zwlr_screencopy_frame_v1_add_listener(c->Frame, &listener, c.get());
         captures.push_back(std::move(c));
     }
-    F->DispatchUntil(
+    DispatchUntil(
         [&] { return std::all_of(captures.begin(), captures.end(), [](const auto& c) { return c->Done; }); },
         std::chrono::seconds(5));
     std::optional<TFrameBuffer> picture;
     if (std::all_of(captures.begin(), captures.end(), [](const auto& c) { return c->Ready; })) {
-        picture.emplace(F->Width, F->Height);
+        picture.emplace(Width, Height);
         for (auto& c : captures) {
             TShmBuffer& b = *c->Buffer;
             const bool swap = c->Format == WL_SHM_FORMAT_XBGR8888 || c->Format == WL_SHM_FORMAT_ABGR8888;
@@ -679,6 +689,20 @@ std::optional<TFrameBuffer> TWaylandOutput::GrabDesktop() {
         }
     }
     for (auto& c : captures) zwlr_screencopy_frame_v1_destroy(c->Frame);
+    return picture;
+}
+
+// The desktop as the portal pictures it, made the size of the picture should the portal's differ
+// (it lays out scaled outputs in its own units).
+std::optional<TFrameBuffer> TWaylandOutput::TState::AskPortal() {
+    QImage shot = PortalScreenshot(std::chrono::seconds(5));
+    if (shot.isNull()) return std::nullopt;
+    if (shot.width() != Width || shot.height() != Height)
+        shot = shot.scaled(Width, Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    shot = shot.convertToFormat(QImage::Format_RGB32);
+    TFrameBuffer picture(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        std::memcpy(picture.Row(y), shot.constScanLine(y), std::size_t(Width) * 4);
     return picture;
 }
 

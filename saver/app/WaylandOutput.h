@@ -2,7 +2,7 @@
 // above panels where the compositor offers the layer shell, a full-screen window otherwise. The
 // outputs together make one picture, placed as the compositor lays them out, in device pixels. The
 // surfaces take the keyboard and the pointer and pass them on; the desktop picture comes from the
-// compositor's screen copy where it offers one.
+// compositor's screen copy where it offers one, from the desktop portal otherwise.
 #pragma once
 
 #include "FrameOutput.h"

@@ -80,7 +80,9 @@ protected:
                     {"QT_QPA_PLATFORM", ""}, // the test runner asks for offscreen; here Qt chooses
                     {"SDL_AUDIODRIVER", "disk"},
                     {"SDL_DISKAUDIOFILE", (FDir / "audio.raw").string()},
-                    {"SDL_DISKAUDIODELAY", "1"}});
+                    {"SDL_DISKAUDIODELAY", "1"},
+                    {"DBUS_SESSION_BUS_ADDRESS", ""}}); // no desktop portal unless a test starts one
+        for (const auto& [name, value] : FExtraEnvironment) env[name] = value;
         return env;
     }
     std::unique_ptr<TChild> StartFrolicade(const std::string& mode = "/S") {
@@ -116,6 +118,39 @@ protected:
 
     fs::path FDir;
     std::unique_ptr<THeadlessCompositor> FCompositor;
+    std::map<std::string, std::string> FExtraEnvironment; // for the saver alone
+};
+
+// A session bus of the test's own, on the compositor, that starts the services of `services` (file
+// name, then text) on demand; they end with it.
+class TSessionBus {
+public:
+    TSessionBus(const fs::path& folder, std::map<std::string, std::string> env,
+                const std::map<std::string, std::string>& services)
+        : FAddress("unix:path=" + (folder / "bus").string()) {
+        fs::create_directories(folder / "services");
+        for (const auto& [name, text] : services) std::ofstream(folder / "services" / name) << text;
+        std::ofstream(folder / "bus.conf")
+            << "<busconfig>\n<type>session</type>\n<listen>" << FAddress << "</listen>\n"
+            << "<auth>EXTERNAL</auth>\n<servicedir>" << (folder / "services").string() << "</servicedir>\n"
+            << "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n</busconfig>\n";
+        env["DBUS_SESSION_BUS_ADDRESS"] = FAddress;
+        FDaemon = std::make_unique<TChild>(
+            std::vector<std::string>{"dbus-daemon", "--nofork", "--config-file=" + (folder / "bus.conf").string()},
+            env, (folder / "bus.log").string());
+        WaitFor([&] { return fs::exists(folder / "bus"); });
+    }
+    const std::string& Address() const { return FAddress; }
+
+    // A service file starting `command` for `name`.
+    static std::string Service(const std::string& name, const std::string& command) {
+        return "[D-BUS Service]\nName=" + name + "\nExec=" + command + "\n";
+    }
+
+private:
+    std::string FAddress;
+    std::unique_ptr<TChild> FDaemon;
 };
 
 TEST_F(WaylandEndToEnd, OnSwayTheDesktopDancesToTheMusicUntilAKeyEndsIt) {
@@ -236,6 +271,67 @@ TEST_F(WaylandEndToEnd, OnWestonAFullScreenWindowCoversThePanelOnTheSaversOwnCol
     ::kill(saver->Pid(), SIGTERM);
     EXPECT_TRUE(saver->WaitExit(10s));
     EXPECT_EQ(saver->EndSignal(), std::optional<int>(SIGTERM));
+}
+
+// Where the compositor lends no copy of its screens, the desktop portal pictures the desktop. Here
+// the portal's screenshots are taken through sway's screen copy, which the saver is told to pass by.
+TEST_F(WaylandEndToEnd, WithoutAScreenCopyTheDesktopPortalLendsThePicture) {
+    if (const auto missing = THeadlessCompositor::Missing(TKind::Sway)) GTEST_SKIP() << *missing;
+    for (const char* program : {"/usr/libexec/xdg-desktop-portal", "/usr/libexec/xdg-desktop-portal-wlr",
+                                "/usr/libexec/xdg-desktop-portal-gtk", "/usr/bin/pipewire", "/usr/bin/dbus-daemon"})
+        if (!fs::exists(program)) GTEST_SKIP() << program << " is not installed";
+    ASSERT_TRUE(Start(TKind::Sway));
+    const QImage before = FCompositor->Screenshot();
+    // The portal's own services: the frontend, the screenshots of wlroots compositors (which need a
+    // PipeWire daemon to start) and the permission checks of the GTK one; no others.
+    auto env = FCompositor->Environment();
+    env.insert({{"XDG_CURRENT_DESKTOP", "sway"}, {"HOME", FDir.string()}, {"NO_AT_BRIDGE", "1"}});
+    TChild pipewire({"pipewire"}, env, (FDir / "pipewire.log").string());
+    const TSessionBus bus(
+        FDir / "dbus", env,
+        {{"portal.service", TSessionBus::Service("org.freedesktop.portal.Desktop", "/usr/libexec/xdg-desktop-portal")},
+         {"wlr.service",
+          TSessionBus::Service("org.freedesktop.impl.portal.desktop.wlr", "/usr/libexec/xdg-desktop-portal-wlr")},
+         {"gtk.service",
+          TSessionBus::Service("org.freedesktop.impl.portal.desktop.gtk", "/usr/libexec/xdg-desktop-portal-gtk")}});
+    FExtraEnvironment = {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}, {"FROLICADE_WAYLAND_DESKTOP", "portal"}};
+    // This portal writes every screenshot to one file of its own.
+    const fs::path portalFile = "/tmp/out.png";
+
+    auto saver = StartFrolicade();
+    QImage shot;
+    EXPECT_TRUE(WaitFor([&] {
+        shot = FCompositor->Screenshot();
+        return Count(shot, DesktopColour) > ScreenPixels / 2 && Differing(shot, before) > 5000;
+    }, 40s)) << "the desktop pictured by the portal, bar and all, with fifty Bopplers over it";
+    shot.save(QString::fromStdString((FDir / "portal-saver.png").string()));
+    EXPECT_EQ(Said(), "") << "the desktop picture was lent";
+    EXPECT_FALSE(fs::exists(portalFile)) << "the portal's file is removed once read";
+    EXPECT_EQ(PressKeysUntilItEnds(*saver), std::optional<int>(0));
+}
+
+// A session bus without a portal, and one whose portal never answers: the saver shows its own colour
+// after a bounded wait, says so once, and still ends on a key.
+TEST_F(WaylandEndToEnd, APortalThatIsMissingOrSilentLeavesTheSaversOwnColour) {
+    if (const auto missing = THeadlessCompositor::Missing(TKind::Sway)) GTEST_SKIP() << *missing;
+    if (!testsupport::OnPath("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_TRUE(Start(TKind::Sway));
+    WriteSettings("Bopplers=0\r\n");
+    const std::map<std::string, std::map<std::string, std::string>> cases = {
+        {"missing", {}},
+        {"silent", {{"portal.service", TSessionBus::Service("org.freedesktop.portal.Desktop", "/bin/sleep 30")}}}};
+    for (const auto& [name, services] : cases) {
+        SCOPED_TRACE(name);
+        const TSessionBus bus(FDir / ("dbus-" + name), FCompositor->Environment(), services);
+        FExtraEnvironment = {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}, {"FROLICADE_WAYLAND_DESKTOP", "portal"}};
+        auto saver = StartFrolicade();
+        // The bus gives up on a service that does not start only after 25 seconds; the saver, sooner.
+        EXPECT_TRUE(WaitFor([&] { return Count(FCompositor->Screenshot(), SaverDesktopColour) == ScreenPixels; }))
+            << "the saver's desktop colour covers the whole output";
+        EXPECT_EQ(Said(),
+                  "frolicade: the compositor lends no picture of the desktop; its colour is shown instead\n");
+        EXPECT_EQ(PressKeysUntilItEnds(*saver), std::optional<int>(0));
+    }
 }
 
 TEST_F(WaylandEndToEnd, TheSettingsDialogOpensOnWaylandWithoutAnXDisplay) {

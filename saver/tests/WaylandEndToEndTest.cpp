@@ -137,7 +137,8 @@ public:
                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n</busconfig>\n";
         env["DBUS_SESSION_BUS_ADDRESS"] = FAddress;
         FDaemon = std::make_unique<TChild>(
-            std::vector<std::string>{"dbus-daemon", "--nofork", "--config-file=" + (folder / "bus.conf").string()},
+            std::vector<std::string>{"dbus-daemon", "--nofork",
+                                     "--config-file=" + (folder / "bus.conf").string()},
             env, (folder / "bus.log").string());
         WaitFor([&] { return fs::exists(folder / "bus"); });
     }
@@ -277,8 +278,9 @@ TEST_F(WaylandEndToEnd, OnWestonAFullScreenWindowCoversThePanelOnTheSaversOwnCol
 // the portal's screenshots are taken through sway's screen copy, which the saver is told to pass by.
 TEST_F(WaylandEndToEnd, WithoutAScreenCopyTheDesktopPortalLendsThePicture) {
     if (const auto missing = THeadlessCompositor::Missing(TKind::Sway)) GTEST_SKIP() << *missing;
-    for (const char* program : {"/usr/libexec/xdg-desktop-portal", "/usr/libexec/xdg-desktop-portal-wlr",
-                                "/usr/libexec/xdg-desktop-portal-gtk", "/usr/bin/pipewire", "/usr/bin/dbus-daemon"})
+    for (const char* program :
+         {"/usr/libexec/xdg-desktop-portal", "/usr/libexec/xdg-desktop-portal-wlr",
+          "/usr/libexec/xdg-desktop-portal-gtk", "/usr/bin/pipewire", "/usr/bin/dbus-daemon"})
         if (!fs::exists(program)) GTEST_SKIP() << program << " is not installed";
     ASSERT_TRUE(Start(TKind::Sway));
     const QImage before = FCompositor->Screenshot();
@@ -287,23 +289,27 @@ TEST_F(WaylandEndToEnd, WithoutAScreenCopyTheDesktopPortalLendsThePicture) {
     auto env = FCompositor->Environment();
     env.insert({{"XDG_CURRENT_DESKTOP", "sway"}, {"HOME", FDir.string()}, {"NO_AT_BRIDGE", "1"}});
     TChild pipewire({"pipewire"}, env, (FDir / "pipewire.log").string());
-    const TSessionBus bus(
-        FDir / "dbus", env,
-        {{"portal.service", TSessionBus::Service("org.freedesktop.portal.Desktop", "/usr/libexec/xdg-desktop-portal")},
-         {"wlr.service",
-          TSessionBus::Service("org.freedesktop.impl.portal.desktop.wlr", "/usr/libexec/xdg-desktop-portal-wlr")},
-         {"gtk.service",
-          TSessionBus::Service("org.freedesktop.impl.portal.desktop.gtk", "/usr/libexec/xdg-desktop-portal-gtk")}});
-    FExtraEnvironment = {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}, {"FROLICADE_WAYLAND_DESKTOP", "portal"}};
+    const TSessionBus bus(FDir / "dbus", env,
+                          {{"portal.service", TSessionBus::Service("org.freedesktop.portal.Desktop",
+                                                                   "/usr/libexec/xdg-desktop-portal")},
+                           {"wlr.service", TSessionBus::Service("org.freedesktop.impl.portal.desktop.wlr",
+                                                                "/usr/libexec/xdg-desktop-portal-wlr")},
+                           {"gtk.service", TSessionBus::Service("org.freedesktop.impl.portal.desktop.gtk",
+                                                                "/usr/libexec/xdg-desktop-portal-gtk")}});
+    FExtraEnvironment = {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()},
+                         {"FROLICADE_WAYLAND_DESKTOP", "portal"}};
     // This portal writes every screenshot to one file of its own.
     const fs::path portalFile = "/tmp/out.png";
 
     auto saver = StartFrolicade();
     QImage shot;
-    EXPECT_TRUE(WaitFor([&] {
-        shot = FCompositor->Screenshot();
-        return Count(shot, DesktopColour) > ScreenPixels / 2 && Differing(shot, before) > 5000;
-    }, 40s)) << "the desktop pictured by the portal, bar and all, with fifty Bopplers over it";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = FCompositor->Screenshot();
+            return Count(shot, DesktopColour) > ScreenPixels / 2 && Differing(shot, before) > 5000;
+        },
+        40s))
+        << "the desktop pictured by the portal, bar and all, with fifty Bopplers over it";
     shot.save(QString::fromStdString((FDir / "portal-saver.png").string()));
     EXPECT_EQ(Said(), "") << "the desktop picture was lent";
     EXPECT_FALSE(fs::exists(portalFile)) << "the portal's file is removed once read";
@@ -319,15 +325,18 @@ TEST_F(WaylandEndToEnd, APortalThatIsMissingOrSilentLeavesTheSaversOwnColour) {
     WriteSettings("Bopplers=0\r\n");
     const std::map<std::string, std::map<std::string, std::string>> cases = {
         {"missing", {}},
-        {"silent", {{"portal.service", TSessionBus::Service("org.freedesktop.portal.Desktop", "/bin/sleep 30")}}}};
+        {"silent",
+         {{"portal.service", TSessionBus::Service("org.freedesktop.portal.Desktop", "/bin/sleep 30")}}}};
     for (const auto& [name, services] : cases) {
         SCOPED_TRACE(name);
         const TSessionBus bus(FDir / ("dbus-" + name), FCompositor->Environment(), services);
-        FExtraEnvironment = {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}, {"FROLICADE_WAYLAND_DESKTOP", "portal"}};
+        FExtraEnvironment = {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()},
+                             {"FROLICADE_WAYLAND_DESKTOP", "portal"}};
         auto saver = StartFrolicade();
         // The bus gives up on a service that does not start only after 25 seconds; the saver, sooner.
-        EXPECT_TRUE(WaitFor([&] { return Count(FCompositor->Screenshot(), SaverDesktopColour) == ScreenPixels; }))
-            << "the saver's desktop colour covers the whole output";
+        EXPECT_TRUE(WaitFor([&] {
+            return Count(FCompositor->Screenshot(), SaverDesktopColour) == ScreenPixels;
+        })) << "the saver's desktop colour covers the whole output";
         EXPECT_EQ(Said(),
                   "frolicade: the compositor lends no picture of the desktop; its colour is shown instead\n");
         EXPECT_EQ(PressKeysUntilItEnds(*saver), std::optional<int>(0));

@@ -76,10 +76,9 @@ options, or on its own with the Windows screen-saver switches. On a Wayland
 session it covers every output itself, above the panels where the compositor
 allows it, and an idle daemon such as swayidle can start it.]])
 # The settings dialog runs natively on Wayland with Qt's Wayland platform; the saver itself speaks
-# to the compositor directly. swayidle starts it when the session is idle. Where the compositor lends
-# no copy of its screens, the desktop portal pictures the desktop (GNOME and KDE bring their own).
+# to the compositor directly. swayidle starts it when the session is idle.
 set(CPACK_DEBIAN_FROLICADE_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")
-set(CPACK_DEBIAN_FROLICADE_PACKAGE_SUGGESTS "xscreensaver, swayidle, xdg-desktop-portal")
+set(CPACK_DEBIAN_FROLICADE_PACKAGE_SUGGESTS "xscreensaver, swayidle")
 
 # cpack reads this file for each package generator; it computes the Depends from the files built.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake CONTENT "\

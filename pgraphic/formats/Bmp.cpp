@@ -4,8 +4,8 @@
 
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
 #include "platform/Stream.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <array>

@@ -9,8 +9,8 @@
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
 #include "pgraphic/PngSettings.h"
-#include "pgraphic/Progress.h"
 #include "platform/Stream.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <cstdio>

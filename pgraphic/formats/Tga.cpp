@@ -7,8 +7,8 @@
 #include "formats/PaletteCoverage.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
 #include "platform/Stream.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <array>

@@ -4,9 +4,9 @@
 #include "formats/Tiff.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
 #include "pgraphic/TiffSettings.h"
 #include "platform/Stream.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,17 +1,19 @@
 // The exception family of the image library: one class per kind of failure.
 #pragma once
 
+#include "pgraphic/Export.h"
+
 #include <stdexcept>
 
 namespace pg {
 
-class EPixelGraphic : public std::runtime_error {
+class PGRAPHIC_EXPORT EPixelGraphic : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 #define PG_DECLARE_EXCEPTION(Name)                                                                           \
-    class Name : public EPixelGraphic {                                                                      \
+    class PGRAPHIC_EXPORT Name : public EPixelGraphic {                                                      \
     public:                                                                                                  \
         using EPixelGraphic::EPixelGraphic;                                                                  \
     }

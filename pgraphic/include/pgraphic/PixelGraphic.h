@@ -1,6 +1,7 @@
 // TPixelGraphic: the in-memory image of the library, a raster laid out exactly as a bottom-up DIB.
 #pragma once
 
+#include "pgraphic/Export.h"
 #include "pgraphic/Types.h"
 #include "platform/GlobalMemory.h"
 
@@ -29,7 +30,7 @@ using TPGProgressEvent = std::function<void(TPixelGraphic& Sender, int Step, int
 inline constexpr long double DisplayGamma = 1.8L;
 
 // Whether loading gamma-corrects pixel data whose gamma differs from DisplayGamma.
-inline bool GammaCorrection = true;
+PGRAPHIC_EXPORT inline bool GammaCorrection = true;
 
 // Clipboard formats an image can be exchanged in: a bitmap, or a packed DIB.
 inline constexpr std::uint16_t CF_BITMAP = 2;
@@ -63,12 +64,12 @@ struct TPGLogicalPalette {
 };
 
 // Returns a raster to the library's raster memory, which needs its size.
-struct TRasterDeleter {
+struct PGRAPHIC_EXPORT TRasterDeleter {
     std::size_t Bytes = 0;
     void operator()(std::uint8_t* p) const;
 };
 
-class TPixelGraphic {
+class PGRAPHIC_EXPORT TPixelGraphic {
 public:
     TPixelGraphic();
     ~TPixelGraphic();

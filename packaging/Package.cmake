@@ -23,11 +23,15 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Each package's Description: its synopsis, then the extended text, one line each, an empty line
 # between paragraphs. No double quotes: cpack copies the text into its configuration unescaped.
 # The image library's shared object, with a shlibs file that makes programs built against it
-# depend on this version or a later one of the same soname.
+# depend on this version or a later one of the same soname, and the trigger that refreshes the
+# loader's cache. Both are written here: cpack's own would also give the packages of our private
+# modules maintainer scripts that call ldconfig.
 set(CPACK_DEBIAN_LIBPGRAPHIC_PACKAGE_NAME libpgraphic${PGRAPHIC_SOVERSION})
 set(CPACK_DEBIAN_LIBPGRAPHIC_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(ZX_PGRAPHIC_SHLIBS "libpgraphic ${PGRAPHIC_SOVERSION} libpgraphic${PGRAPHIC_SOVERSION} (>= ${PROJECT_VERSION})")
+file(WRITE ${CMAKE_BINARY_DIR}/libpgraphic-control/shlibs "${ZX_PGRAPHIC_SHLIBS}\n")
+set(CPACK_DEBIAN_LIBPGRAPHIC_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_BINARY_DIR}/libpgraphic-control/shlibs ${PROJECT_SOURCE_DIR}/packaging/libpgraphic/triggers)
 set(CPACK_DEBIAN_LIBPGRAPHIC_DESCRIPTION [[image library with colour reduction and image files
 pgraphic holds pictures as device-independent bitmaps of 1, 4, 8 or 24 bits,
 reduces their colours to fixed or optimised palettes with error diffusion,
@@ -110,7 +114,7 @@ set(CPACK_DEBIAN_FROLICADE_PACKAGE_SUGGESTS "xscreensaver, swayidle")
 # cpack reads this file for each package generator; it computes the Depends from the files built.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake CONTENT "\
 set(ZX_ELF_FILES_libpgraphic \"$<TARGET_FILE:pgraphic>\")
-set(ZX_SHLIBS_LOCAL \"libpgraphic ${PGRAPHIC_SOVERSION} libpgraphic${PGRAPHIC_SOVERSION} (>= ${PROJECT_VERSION})\")
+set(ZX_SHLIBS_LOCAL \"${ZX_PGRAPHIC_SHLIBS}\")
 set(ZX_ELF_FILES_pgraphic \"$<TARGET_FILE:pgraphic_tool>;$<TARGET_FILE:pgraphic_viewer>\")
 set(ZX_ELF_FILES_zephrix \"$<TARGET_FILE:zephrix>;$<TARGET_FILE:zephrix_window>;$<TARGET_FILE:text_shaping>\")
 set(ZX_ELF_FILES_frolicade \"$<TARGET_FILE:frolicade>\")

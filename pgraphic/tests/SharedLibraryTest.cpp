@@ -39,6 +39,7 @@ TEST(SharedLibrary, TheProgramsMessageBoxHandlerShowsTheLibrarysWarning) {
     // JPEG holds no black-and-white pictures: saving one converts it, and says so first.
     pg::TPixelGraphic image;
     image.SetSize(8, 8, pg::pf1Bit);
+    image.SetPaletteIdent(pg::pBlackWhite);
     image.SetSaveColorResWarningAction(pg::pgwaOKBox);
     platform::TMemoryStream out;
     image.SaveToStreamAs(out, "jpg");

@@ -71,7 +71,7 @@ void TPixelGraphic::Resize(std::int32_t Width, std::int32_t Height, TPixelFormat
     if (imageSize > kMaxImageBytes) {
         FBytesPerRow = 0;
         FImageSize = 0;
-        PGRaise<EPixelGraphic>(msg::Failed, "CreateDIBSection");
+        PGRaise<EPGTooLarge>(msg::Failed, "CreateDIBSection");
     }
     FBytesPerRow = std::int32_t(bytesPerRow);
     FImageSize = std::int32_t(imageSize);
@@ -83,7 +83,7 @@ void TPixelGraphic::Resize(std::int32_t Width, std::int32_t Height, TPixelFormat
             FHeader.clear();
             FBytesPerRow = 0;
             FImageSize = 0;
-            PGRaise<EPixelGraphic>(msg::Failed, "CreateDIBSection");
+            PGRaise<EPGTooLarge>(msg::Failed, "CreateDIBSection");
         }
     }
     Changed();

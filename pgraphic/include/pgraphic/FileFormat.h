@@ -1,6 +1,7 @@
 // Image file readers and writers and the two library-wide lists that hold them.
 #pragma once
 
+#include "pgraphic/CodecSettings.h"
 #include "pgraphic/Types.h"
 
 #include <cstdint>
@@ -111,6 +112,7 @@ const TReaderList& FileFormatReaders();
 const TWriterList& FileFormatWriters();
 
 // Adds a format after start-up (plug-ins, tests); the lists are re-sorted before the next lookup.
+// Registering, or changing a format's extension, must not run while another thread loads or saves.
 void RegisterFileFormatReader(std::unique_ptr<TFileFormatReader> reader);
 void RegisterFileFormatWriter(std::unique_ptr<TFileFormatWriter> writer);
 void UnregisterFileFormatReader(const TFileFormatReader* reader);
@@ -124,7 +126,8 @@ TFileFormatWriter* FindWriter(std::string_view Extension);
 
 // Saves several images into one file, each converted as SaveToFile converts it; the writer for the
 // file's extension must hold several images (WritesSeveralImages) unless there is just one.
-void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images);
+void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images,
+                      const TCodecSettings& Settings = TCodecSettings::Defaults());
 
 // Writes several images into one file one at a time, so that only the image being added need be
 // held: each is converted as SaveToFile converts it. The file appears complete on Commit; without
@@ -132,7 +135,8 @@ void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* cons
 // (WritesSeveralImages).
 class TImagesFileWriter {
 public:
-    explicit TImagesFileWriter(const std::string& FileName);
+    explicit TImagesFileWriter(const std::string& FileName,
+                               const TCodecSettings& Settings = TCodecSettings::Defaults());
     ~TImagesFileWriter();
     TImagesFileWriter(const TImagesFileWriter&) = delete;
     TImagesFileWriter& operator=(const TImagesFileWriter&) = delete;
@@ -142,6 +146,7 @@ public:
 
 private:
     std::string FFileName;
+    TCodecSettings FSettings;
     std::string FExtension;
     TFileFormatWriter* FWriter;
     std::unique_ptr<platform::TReplacingFileStream> FFile;
@@ -152,8 +157,17 @@ private:
 bool GetImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex, TPGImageInfo& Info);
 bool GetImageInfo(const std::string& FileName, int ImageIndex, TPGImageInfo& Info);
 
-// Whether the PBM, PGM and PPM writers use the binary forms (P4-P6) instead of ASCII (P1-P3).
-inline bool PGPxMBinary = false;
+// Describes image ImageIndex as GetImageInfo does, and raises why it cannot: EPGUnknownFileFormat
+// when no reader takes it, the reader's exception (of its format's class and its kind), or the
+// stream's error when the file cannot be opened. The stream's position is kept either way.
+TPGImageInfo ReadImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex,
+                           const TCodecSettings& Settings = TCodecSettings::Defaults());
+TPGImageInfo ReadImageInfo(const std::string& FileName, int ImageIndex,
+                           const TCodecSettings& Settings = TCodecSettings::Defaults());
+
+// Whether the PBM, PGM and PPM writers use the binary forms (P4-P6) instead of ASCII (P1-P3), for
+// writes given no TCodecSettings of their own.
+inline bool PGPxMBinary = TCodecSettings{}.PxMBinary;
 
 // Lower-cased extension of a file name, without the dot; empty when there is none.
 std::string ExtensionOf(const std::string& FileName);

@@ -1,6 +1,7 @@
 // TPixelGraphic: the in-memory image of the library, a raster laid out exactly as a bottom-up DIB.
 #pragma once
 
+#include "pgraphic/CodecSettings.h"
 #include "pgraphic/Types.h"
 #include "platform/GlobalMemory.h"
 
@@ -28,8 +29,9 @@ using TPGProgressEvent = std::function<void(TPixelGraphic& Sender, int Step, int
 // Gamma that the pixel data of a freshly created or loaded image is assumed to have.
 inline constexpr long double DisplayGamma = 1.8L;
 
-// Whether loading gamma-corrects pixel data whose gamma differs from DisplayGamma.
-inline bool GammaCorrection = true;
+// Whether loading gamma-corrects pixel data whose gamma differs from DisplayGamma, for loads given
+// no TCodecSettings of their own.
+inline bool GammaCorrection = TCodecSettings{}.GammaCorrection;
 
 // Clipboard formats an image can be exchanged in: a bitmap, or a packed DIB.
 inline constexpr std::uint16_t CF_BITMAP = 2;
@@ -205,12 +207,19 @@ public:
 
     // Files and streams. Loading finds the reader by content, else by extension; saving finds the
     // writer by extension and converts the colour resolution when the writer needs another one.
-    void LoadFromFile(const std::string& FileName);
-    void LoadIndexFromFile(const std::string& FileName, int ImageIndex);
-    void LoadFromStream(platform::TStream& Stream);
-    void LoadIndexFromStream(platform::TStream& Stream, std::string_view Extension, int ImageIndex);
-    void SaveToFile(const std::string& FileName);
-    void SaveToStreamAs(platform::TStream& Stream, std::string_view Extension);
+    // The reader or writer follows Settings, by default the library-wide variables as they are at
+    // the call; threads that pass their own never meet another's.
+    void LoadFromFile(const std::string& FileName,
+                      const TCodecSettings& Settings = TCodecSettings::Defaults());
+    void LoadIndexFromFile(const std::string& FileName, int ImageIndex,
+                           const TCodecSettings& Settings = TCodecSettings::Defaults());
+    void LoadFromStream(platform::TStream& Stream,
+                        const TCodecSettings& Settings = TCodecSettings::Defaults());
+    void LoadIndexFromStream(platform::TStream& Stream, std::string_view Extension, int ImageIndex,
+                             const TCodecSettings& Settings = TCodecSettings::Defaults());
+    void SaveToFile(const std::string& FileName, const TCodecSettings& Settings = TCodecSettings::Defaults());
+    void SaveToStreamAs(platform::TStream& Stream, std::string_view Extension,
+                        const TCodecSettings& Settings = TCodecSettings::Defaults());
     // Writes a BMP file, whatever the resolution.
     void SaveToStream(platform::TStream& Stream);
     // A length-prefixed BMP file, as images are embedded in component streams.

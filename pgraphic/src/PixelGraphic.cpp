@@ -3,6 +3,8 @@
 
 #include "pgraphic/Canvas.h"
 #include "pgraphic/Messages.h"
+#include "src/ErrorDiffusion.h"
+#include "src/NearestColorSearch.h"
 #include "src/RasterMemory.h"
 
 #include <algorithm>
@@ -21,7 +23,7 @@ void TRasterDeleter::operator()(std::uint8_t* p) const {
     FreeRaster(p, Bytes);
 }
 
-TPixelGraphic::TPixelGraphic() = default;
+TPixelGraphic::TPixelGraphic() : FNearest(std::make_unique<TNearestColorSearch>()) {}
 TPixelGraphic::~TPixelGraphic() = default;
 
 TPGCanvas& TPixelGraphic::Canvas() {
@@ -229,14 +231,14 @@ void TPixelGraphic::SetBackGroundColor(TRGB Color) {
 void TPixelGraphic::SetUseColorCache(bool Value) {
     if (Value == FUseColorCache) return;
     FUseColorCache = Value;
-    FLastResultInvalid = true;
+    FNearest->ForgetLast();
     Changed();
 }
 
 void TPixelGraphic::SetRGBWeighting(bool Value) {
     if (Value == FRGBWeighting) return;
     FRGBWeighting = Value;
-    FLastResultInvalid = true;
+    FNearest->ForgetLast();
 }
 
 void TPixelGraphic::EndUpdate() {

@@ -21,6 +21,9 @@ namespace pg {
 
 class TPixelGraphic;
 class TPGCanvas;
+class TNearestColorSearch;
+class TErrorDiffusion;
+struct TNearestPalette;
 
 using TNotifyEvent = std::function<void(TPixelGraphic& Sender)>;
 // Called once per processed row; setting Abort ends the operation early without an error.
@@ -238,10 +241,8 @@ private:
     void BuildHeaderBlock();
     void WriteHeaderColor(std::int32_t Index, TRGB Color);
     void InvalidatePaletteCaches();
-    std::uint32_t NearestIndexFor(TRGB Color);
-    std::uint32_t CachedNearestIndex(TRGB Color);
-    bool PaletteUsesColorCache() const;
-    void BuildColorCache();
+    // The palette as the nearest-colour search looks into it now.
+    TNearestPalette NearestPalette() const;
     // How a colour reaches this image during a copy: bytes, dithering or the nearest index.
     void TransferColor(std::int32_t X, std::int32_t Y, TRGB Color, bool dithering);
 
@@ -270,16 +271,10 @@ private:
     TNotifyEvent FOnProgressStart;
     std::unique_ptr<TPGLogicalPalette> FLogicalPalette;
     std::unique_ptr<TPGCanvas> FCanvas;
-    std::unique_ptr<std::uint8_t[]> FColorCache;  // 32 x 64 x 32 cells of palette indices
-    std::unique_ptr<std::uint8_t[]> FCacheFilled; // one bit per cache cell
-    bool FCacheRebuild = true;
-    std::vector<std::int32_t> FErrorLimit;   // t(e) for e = -255..255 at [e + 255]
-    std::vector<std::int32_t> FErrorBySum;   // t(rounded sum) for sums -4096..4096 at [sum + 4096]
-    std::vector<std::int32_t> FErrorRows[2]; // (Width + 2) x 3 sums in sixteenths
-    int FCurrentErrorRow = 0;
-    TRGB FLastColor = 0;
-    bool FLastResultInvalid = true;
-    std::uint32_t FLastResult = 0;
+    // The image's own: its last lookup and its colour cache, never shared with another image.
+    std::unique_ptr<TNearestColorSearch> FNearest;
+    // Exists from SetupDithering to ReleaseDithering, during one copy into this image.
+    std::unique_ptr<TErrorDiffusion> FDiffusion;
     bool FLogicalPaletteStale = false;
     std::vector<TRGB> FPalette;
     TPaletteIdent FPaletteIdent = pTrueColor;

@@ -50,8 +50,9 @@ screens, with a new message picked at every boot.]])
 # The defaults name Arial, which fontconfig resolves to its metric-compatible twin; messages in
 # other scripts fall back to the faces that cover them. The shaping libraries are Depends, found
 # in the shaping module.
+# Qt's Wayland platform lets the windows run natively on a Wayland session instead of through XWayland.
 set(CPACK_DEBIAN_ZEPHRIX_PACKAGE_RECOMMENDS
-    "fonts-liberation, fonts-noto-core, fonts-droid-fallback, fonts-nanum, fonts-noto-color-emoji")
+    "fonts-liberation, fonts-noto-core, fonts-droid-fallback, fonts-nanum, fonts-noto-color-emoji, qt6-wayland")
 
 # The splash needs Plymouth; its shutdown screen is zephrix's whole point on such a system, and
 # plymouth-themes brings the boot splashes to return to. The unit's maintainer scripts are the ones
@@ -71,9 +72,13 @@ its own, with an optional clock. Its settings dialog chooses the background,
 the number of Bopplers, the music and the clock.
 
 It runs as a hack of xscreensaver, whose settings page offers all its
-options, or on its own with the Windows screen-saver switches.]])
-set(CPACK_DEBIAN_FROLICADE_PACKAGE_RECOMMENDS fonts-liberation)
-set(CPACK_DEBIAN_FROLICADE_PACKAGE_SUGGESTS xscreensaver)
+options, or on its own with the Windows screen-saver switches. On a Wayland
+session it covers every output itself, above the panels where the compositor
+allows it, and an idle daemon such as swayidle can start it.]])
+# The settings dialog runs natively on Wayland with Qt's Wayland platform; the saver itself speaks
+# to the compositor directly. swayidle starts it when the session is idle.
+set(CPACK_DEBIAN_FROLICADE_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")
+set(CPACK_DEBIAN_FROLICADE_PACKAGE_SUGGESTS "xscreensaver, swayidle")
 
 # cpack reads this file for each package generator; it computes the Depends from the files built.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake CONTENT "\

@@ -78,6 +78,32 @@ protected:
         return 0;
     }
 
+    // Waits until the window shows a colour other than black and white: before the program draws
+    // it, it shows the black and white weave of the server's root window. Once drawn, its event
+    // loop runs and takes keys.
+    bool Drawn(Window window, std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(FDisplay, window, &attributes) && attributes.width > 0) {
+                XImage* image = XGetImage(FDisplay, window, 0, 0, unsigned(attributes.width),
+                                          unsigned(attributes.height), AllPlanes, ZPixmap);
+                bool drawn = false;
+                if (image) {
+                    for (int y = 0; y < attributes.height && !drawn; ++y)
+                        for (int x = 0; x < attributes.width && !drawn; ++x) {
+                            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+                            drawn = pixel != 0 && pixel != 0xFFFFFF;
+                        }
+                    XDestroyImage(image);
+                }
+                if (drawn) return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
     struct TBox {
         int X, Y, Width, Height;
     };
@@ -193,7 +219,7 @@ TEST_F(ViewerEndToEnd, APickedFileItCannotReadShowsTheErrorAndTheDialogAgain) {
     TChild viewer({PG_TOOL, "view"}, Environment());
     Window dialog = FindWindow("Open a picture", 20s);
     ASSERT_NE(dialog, 0u) << "the dialog asks for a file";
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Drawn(dialog, 20s)) << "the dialog is drawn before it is typed into";
     Xdotool({"windowfocus", "--sync", std::to_string(dialog), "type", "--delay", "20", file});
     Xdotool({"windowfocus", "--sync", std::to_string(dialog), "key", "Return"});
     const Window box = FindWindow("pgraphic", 20s);

@@ -106,7 +106,8 @@ std::vector<std::optional<std::string>> ReadProfileSection(TTextLineReader& line
                                                            const std::vector<std::string_view>& keys) {
     std::vector<std::optional<std::string>> values(keys.size());
     bool inside = false;
-    for (std::string_view line; lines.Next(line);) {
+    // Empty lines say nothing; a file of millions of them is passed over a block at a time.
+    for (std::string_view line; lines.SkipEmptyLines(), lines.Next(line);) {
         std::string_view name;
         if (SectionName(line, name)) {
             if (inside) break;

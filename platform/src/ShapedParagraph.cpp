@@ -115,11 +115,15 @@ TShapedParagraph::TShapedParagraph(const TShapingLibraries& libraries, TFreeType
     Shape(libraries);
 
     // libunibreak 1.1 aborts on regional indicators (the halves of flags) next to other
-    // characters; they are given to it as another pictograph, which breaks alike.
+    // characters; they are given to it as another pictograph, which breaks alike. It also takes
+    // U+FFFF for the end of the text and aborts when more follows: that non-character is given to
+    // it as the replacement character, which breaks alike.
     std::u32string breakable = FText;
-    std::replace_if(
-        breakable.begin(), breakable.end(), [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; },
-        U'\U0001F300');
+    for (char32_t& c : breakable)
+        if (c >= 0x1F1E6 && c <= 0x1F1FF)
+            c = U'\U0001F300';
+        else if (c == 0xFFFF)
+            c = U'\uFFFD';
     FBreaks.assign(n, LINEBREAK_NOBREAK);
     libraries.set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(breakable.data()), n, nullptr,
                                    FBreaks.data());
@@ -285,12 +289,18 @@ std::vector<TShapedLineRange> TShapedParagraph::BreakLines(int width, bool wordB
     // Greedy, as the plain layout breaks: a piece is the blanks before a word and the word; a
     // line takes pieces while they fit, and a piece that fits no line stands alone.
     std::size_t lineStart = 0, lineEnd = 0, pos = 0;
+    // Where the word last broken at the edge ends: the rest of it is not searched again for each
+    // of its lines, which took time by the square of its length.
+    std::size_t brokenWordEnd = 0;
     while (pos < n) {
         std::size_t word = pos;
         while (word < n && Blank(word)) ++word;
         if (word == n) break;
         std::size_t end = word + 1;
-        while (end < n && !Blank(end) && !BreakInsideWord(end)) ++end;
+        if (word < brokenWordEnd)
+            end = brokenWordEnd;
+        else
+            while (end < n && !Blank(end) && !BreakInsideWord(end)) ++end;
         if (lineEnd > lineStart && Pixels(lineStart, end) > width) {
             lines.push_back({lineStart, lineEnd, Pixels(lineStart, lineEnd)});
             // The blanks at a break are dropped.
@@ -310,6 +320,7 @@ std::vector<TShapedLineRange> TShapedParagraph::BreakLines(int width, bool wordB
             if (cut < end) {
                 lines.push_back({lineStart, cut, Pixels(lineStart, cut)});
                 lineStart = lineEnd = pos = cut;
+                brokenWordEnd = end;
                 continue;
             }
         }

@@ -80,6 +80,36 @@ std::string_view TTextLineReader::Decoded(std::string_view raw) {
     return FLine;
 }
 
+std::size_t TTextLineReader::SkipEmptyLines(std::size_t most) {
+    const bool bigEndian = FMark == TByteOrderMark::Utf16BigEndian;
+    std::size_t skipped = 0;
+    while (skipped < most) {
+        if (FEnd - FBegin < FUnit && (FAtEnd || !Fill())) {
+            FAtEnd = true;
+            break;
+        }
+        if (FEnd - FBegin < FUnit) continue;
+        // Eight line feeds at a time: the usual run of empty lines.
+        if (FUnit == 1 && !FSkipLineFeed)
+            for (std::uint64_t word; most - skipped >= 8 && FEnd - FBegin >= 8; FBegin += 8, skipped += 8) {
+                std::memcpy(&word, FBuffer.data() + FBegin, 8);
+                if (word != 0x0A0A0A0A0A0A0A0A) break;
+            }
+        if (FEnd - FBegin < FUnit) continue;
+        const std::uint32_t unit = UnitAt(FBuffer.data() + FBegin, FUnit, bigEndian);
+        if (unit == '\n' && FSkipLineFeed) {
+            FSkipLineFeed = false; // the second half of a CR LF
+        } else if (unit == '\n' || unit == '\r') {
+            FSkipLineFeed = unit == '\r';
+            ++skipped;
+        } else {
+            break;
+        }
+        FBegin += FUnit;
+    }
+    return skipped;
+}
+
 bool TTextLineReader::Next(std::string_view& line) {
     const bool bigEndian = FMark == TByteOrderMark::Utf16BigEndian;
     FRaw.clear();

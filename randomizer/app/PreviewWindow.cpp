@@ -1,4 +1,4 @@
-// fmPreview: covers the screen its owner is on and closes on a click or Escape.
+// fmPreview: covers the screen its owner is on, panels too, and closes on a click or Escape.
 #include "PreviewWindow.h"
 
 #include <QScreen>
@@ -31,7 +31,10 @@ void TfmPreview::showEvent(QShowEvent* event) {
 
 void TfmPreview::FormShow() {
     QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    // The geometry serves where no window manager is running; the full-screen state makes the
+    // desktop lay the window over its panels, which is all a Wayland compositor lets a window ask.
     setGeometry(screen->geometry());
+    setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
 } // namespace zephrix

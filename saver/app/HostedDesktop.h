@@ -1,15 +1,20 @@
-// The desktop picture of a hosted saver: what the daemon's grabber gives for the host window, or the
-// desktop colour when the grabber is missing or refuses.
+// The desktop picture of a saver that draws through an output: what the output can grab (the
+// daemon's grabber for its host window, the compositor's screen copy), or the desktop colour when
+// that is missing or refused.
 #pragma once
 
-#include "X11HostedOutput.h"
+#include "FrameOutput.h"
 #include "saver/ScreenCapture.h"
+
+#include <string>
 
 namespace saver::app {
 
 class THostedDesktop : public TWindowImageSource {
 public:
-    explicit THostedDesktop(TX11HostedOutput& output) : FOutput(output) {}
+    // `missingNote`, when given, is said once on stderr the first time the grab gives nothing.
+    explicit THostedDesktop(TFrameOutput& output, std::string missingNote = {})
+        : FOutput(output), FMissingNote(std::move(missingNote)) {}
 
     TWindowHandle DesktopWindow() override { return FOutput.Window(); }
     int ScreenWidth() override { return FOutput.Width(); }
@@ -19,7 +24,8 @@ public:
     std::optional<TPalette> SystemPalette() override { return std::nullopt; }
 
 private:
-    TX11HostedOutput& FOutput;
+    TFrameOutput& FOutput;
+    std::string FMissingNote;
 };
 
 } // namespace saver::app

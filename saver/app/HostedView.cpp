@@ -14,7 +14,7 @@ double ProcessCpuMilliseconds() {
 
 } // namespace
 
-THostedView::THostedView(TfrmScreenSave& form, TX11HostedOutput& output, bool showFps,
+THostedView::THostedView(TfrmScreenSave& form, TFrameOutput& output, bool showFps,
                          std::function<void()> onWindowGone)
     : FForm(form), FOutput(output), FOnWindowGone(std::move(onWindowGone)), FShowFps(showFps) {
     FAnimation.setSingleShot(true);

@@ -1,9 +1,10 @@
-// The saver in an X11 window: drives the model's two timers and sends each tick's changed rectangles
-// to the window. It takes no input: in a screen-saver daemon's window the daemon owns keyboard,
-// mouse, cursor and locking; in the saver's own full-screen window that window does.
+// The saver in an output Qt does not paint (an X11 window, the surfaces of a Wayland compositor):
+// drives the model's two timers and sends each tick's changed rectangles to it. It takes no input: in
+// a screen-saver daemon's window the daemon owns keyboard, mouse, cursor and locking; the saver's own
+// full-screen window, or its Wayland output, passes the input on itself.
 #pragma once
 
-#include "X11HostedOutput.h"
+#include "FrameOutput.h"
 #include "platform/TimerCadence.h"
 #include "saver/FpsLabel.h"
 #include "saver/ScreenSave.h"
@@ -20,8 +21,7 @@ class THostedView : public QObject {
 public:
     // `onWindowGone` runs when the window is destroyed (or, our own, closed).
     // With `showFps` the frame rate and CPU load sit in the lower left corner.
-    THostedView(TfrmScreenSave& form, TX11HostedOutput& output, bool showFps,
-                std::function<void()> onWindowGone);
+    THostedView(TfrmScreenSave& form, TFrameOutput& output, bool showFps, std::function<void()> onWindowGone);
 
     void Start();
 
@@ -34,7 +34,7 @@ private:
     void ScheduleAnimation();
 
     TfrmScreenSave& FForm;
-    TX11HostedOutput& FOutput;
+    TFrameOutput& FOutput;
     std::function<void()> FOnWindowGone;
     QTimer FAnimation;
     QTimer FPopulate;

@@ -2,6 +2,7 @@
 #include "QtSaverHost.h"
 
 #include "TerminationSignals.h"
+#include "platform/Cursor.h"
 #include "saver/SoundResource.h"
 
 #include <cstdio>
@@ -15,7 +16,13 @@ TX11Desktop& TQtSaverHost::Desktop() {
     return *FDesktop;
 }
 
+TFrameOutput* TQtSaverHost::Output() {
+    if (FWaylandOutput) return FWaylandOutput.get();
+    return FHostedOutput.get();
+}
+
 bool TQtSaverHost::FindWindowByCaption(const std::string& caption) {
+    if (FInstanceLock) return !FInstanceLock->Take();
     return Desktop().WindowWithCaptionExists(caption);
 }
 
@@ -50,13 +57,23 @@ void TQtSaverHost::HostIn(const THackOptions& options) {
     FShowFps = options.Fps;
 }
 
+void TQtSaverHost::ShowOnWayland() {
+    FWaylandOutput = std::make_unique<TWaylandOutput>();
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    FInstanceLock = std::make_unique<TSaverInstanceLock>(display ? display : "");
+    FHostedDesktop = std::make_unique<THostedDesktop>(
+        *FWaylandOutput, "the compositor lends no picture of the desktop; its colour is shown instead");
+}
+
 // The whole X screen in device pixels, every monitor included: the same rectangle is captured. A
-// hosted saver fills its window instead.
+// hosted saver fills its window instead, and on Wayland the saver every output.
 int TQtSaverHost::ScreenWidthPx() {
-    return FHostedOutput ? FHostedOutput->Width() : Desktop().ScreenWidth();
+    if (TFrameOutput* output = Output()) return output->Width();
+    return Desktop().ScreenWidth();
 }
 int TQtSaverHost::ScreenHeightPx() {
-    return FHostedOutput ? FHostedOutput->Height() : Desktop().ScreenHeight();
+    if (TFrameOutput* output = Output()) return output->Height();
+    return Desktop().ScreenHeight();
 }
 
 TWindowImageSource& TQtSaverHost::Screen() {
@@ -66,12 +83,26 @@ TWindowImageSource& TQtSaverHost::Screen() {
 
 bool TQtSaverHost::Start() {
     if (FWindow) FWindow->Start();
+    if (FWaylandOutput && FHostedView) FWaylandOutput->Map();
     if (FHostedView) FHostedView->Start();
     if (FConfig) FConfig->Start();
     return FWindow || FHostedView || FConfig || FPreview;
 }
 
 void TQtSaverHost::ScreenSaveLoaded(TfrmScreenSave& form) {
+    if (FWaylandOutput) {
+        // The surfaces take the input that the saver window takes on X11, and hide the pointer.
+        FWaylandOutput->OnKey = [&form] { form.KeyDown(); };
+        FWaylandOutput->OnPointer = [&form](int x, int y) { form.MouseMoveAtPixel(x, y); };
+        const auto applyCursor = [this](bool visible) { FWaylandOutput->SetPointerVisible(visible); };
+        platform::SetCursorVisibilityHandler(applyCursor);
+        applyCursor(platform::CursorDisplayCount() >= 0);
+        FHostedView = std::make_unique<THostedView>(form, *FWaylandOutput, false, [this] {
+            StopSound();
+            EndProgram();
+        });
+        return;
+    }
     if (FHostedOutput) {
         FHostedView = std::make_unique<THostedView>(form, *FHostedOutput, FShowFps, [this] {
             StopSound();

@@ -5,7 +5,9 @@
 #include "HostedDesktop.h"
 #include "HostedView.h"
 #include "PreviewView.h"
+#include "SaverInstanceLock.h"
 #include "SaverWindow.h"
+#include "WaylandOutput.h"
 #include "X11Desktop.h"
 #include "saver/Global.h"
 
@@ -38,6 +40,10 @@ public:
     // its own; called before the saver starts. Raises std::runtime_error when that window is unusable.
     void HostIn(const THackOptions& options);
 
+    // Makes the saver cover the outputs of the Wayland compositor instead of the X screen; called
+    // before the saver starts. Raises std::runtime_error when the compositor cannot show it.
+    void ShowOnWayland();
+
     // Starts what the mode loaded (the saver window is shown only now, after the capture) and
     // returns whether anything runs, so that the event loop is needed.
     bool Start();
@@ -50,6 +56,8 @@ private:
     };
 
     TX11Desktop& Desktop();
+    // The output the saver draws through past Qt, if any.
+    TFrameOutput* Output();
 
     std::unique_ptr<TX11Desktop> FDesktop;
     std::unique_ptr<TSaverWindow> FWindow;
@@ -58,6 +66,8 @@ private:
     std::unique_ptr<TX11HostedOutput> FHostedOutput;
     std::unique_ptr<THostedDesktop> FHostedDesktop;
     std::unique_ptr<THostedView> FHostedView;
+    std::unique_ptr<TWaylandOutput> FWaylandOutput;
+    std::unique_ptr<TSaverInstanceLock> FInstanceLock;
     bool FShowFps = false;
     TClockSeededRandom FRandom;
     TSystemClock FClock;

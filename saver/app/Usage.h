@@ -12,7 +12,7 @@ inline constexpr const char* kUsage =
     "\n"
     "  /S         run the saver full screen until a key is pressed or the mouse jumps\n"
     "             (more than 13 pixels between two of its moves, 200 over the gradient);\n"
-    "             a slow movement or a click never ends it\n"
+    "             a slow movement or a click never ends it; on Wayland every output\n"
     "  /C         open the configuration dialog (also without a switch or with an unknown one)\n"
     "  /P WINDOW  show the preview inside the X window WINDOW (decimal or 0x hexadecimal)\n"
     "  /A         change the saver password: nothing to do, the session's own password is used\n"

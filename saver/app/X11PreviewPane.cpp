@@ -32,7 +32,7 @@ unsigned long ToVisualPixel(const Visual* visual, std::uint32_t pixel) {
 
 TX11PreviewPane::TX11PreviewPane(TWindowHandle host, int sizePx, std::uint32_t background)
     : FDisplay(XOpenDisplay(nullptr)), FHost(host), FWidth(sizePx), FHeight(sizePx) {
-    if (!FDisplay) throw std::runtime_error("Cannot open the X display");
+    if (!FDisplay) throw std::runtime_error("cannot open display");
     // A pane over the whole desktop would stay there for ever: the root window never goes away.
     for (int screen = 0; screen < ScreenCount(FDisplay); ++screen)
         if (RootWindow(FDisplay, screen) == FHost) {

@@ -91,19 +91,32 @@ int main(int argc, char** argv) {
     const saver::TMode mode = saver::ModeOfCommandLine(commandLine);
     if (mode == saver::TMode::Saver || mode == saver::TMode::Preview) UseDevicePixels();
 
-    // Every mode but the password change may show windows, so the application exists before any of
-    // them runs. The password change needs no display at all: the session's locker owns passwords.
+    // The application exists before any mode runs. The password change needs no display at all (the
+    // session's locker owns passwords), and the preview draws into the X window it names through a
+    // connection of its own: neither needs Qt's windows. The dialog goes wherever Qt finds a display.
+    // On a Wayland session the saver covers the compositor's outputs through a connection of its own.
+    const bool onWayland = mode == saver::TMode::Saver && saver::app::TWaylandOutput::SessionAnswers();
     std::unique_ptr<QCoreApplication> application;
-    if (mode == saver::TMode::PasswordChange) {
+    if (mode == saver::TMode::PasswordChange || mode == saver::TMode::Preview || onWayland) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     } else {
-        if (!platform::XDisplayOpens()) return NoDisplay();
+        const bool opens =
+            mode == saver::TMode::Saver ? platform::XDisplayOpens() : platform::PrepareQtDisplay();
+        if (!opens) return NoDisplay();
         application = std::make_unique<QApplication>(argc, argv);
         platform::InstallQtMessageBox();
     }
     saver::app::TQtSaverHost host;
     saver::TGlobal global(host);
     const saver::app::TTerminationSignals termination([&global](int signal) { global.Terminate(signal); });
+    if (onWayland) {
+        try {
+            host.ShowOnWayland();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "frolicade: %s\n", error.what());
+            return 1;
+        }
+    }
     if (mode == saver::TMode::Saver || mode == saver::TMode::Configuration) ReportUnreadableSettings();
     global.Main(commandLine);
     if (!host.Start()) return 0;

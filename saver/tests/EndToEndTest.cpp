@@ -16,7 +16,6 @@
 #include "testsupport/WaitFor.h"
 
 #include <algorithm>
-#include <tuple>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -77,6 +77,26 @@ protected:
     }
     std::unique_ptr<TChild> StartSaver(const std::string& args = "/S") {
         return std::make_unique<TChild>(std::vector<std::string>{FROLICADE_PATH, args}, Environment());
+    }
+
+    // Starts openbox and waits until it manages the windows mapped from then on: once it has
+    // announced itself on the root window.
+    std::unique_ptr<TChild> StartWindowManager() {
+        auto manager = std::make_unique<TChild>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                                std::map<std::string, std::string>{{"DISPLAY", FDisplayName}});
+        const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+        EXPECT_TRUE(WaitFor([&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool found = XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), check, 0, 1, False,
+                                                  XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                               count == 1;
+            if (data) XFree(data);
+            return found;
+        })) << "the window manager started";
+        return manager;
     }
 
     bool SaverWindowShown(std::chrono::milliseconds limit) {
@@ -289,15 +309,21 @@ TEST_F(EndToEnd, SecondSaverStartEndsAtOnceWithoutSound) {
     EXPECT_FALSE(first->WaitExit(0ms)) << "the first saver runs on";
 }
 
+// Neither needs a display: they end the same with none at all.
 TEST_F(EndToEnd, PasswordChangeAndUnusablePreviewHandlesEndQuietly) {
-    for (const char* line : {"/a 1234", "/A1234", "/a", "/p", "/p abc", "/p 12ab"}) {
-        const std::string errors = (FDir / "stderr.txt").string();
-        TChild saver({FROLICADE_PATH, line}, Environment(), errors);
-        EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0)) << line;
-        std::ifstream in(errors);
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_EQ(text, "") << line;
-    }
+    auto withoutDisplay = Environment();
+    withoutDisplay["DISPLAY"] = "";
+    withoutDisplay["QT_QPA_PLATFORM"] = "";
+    for (const auto& env : {Environment(), withoutDisplay})
+        for (const char* line : {"/a 1234", "/A1234", "/a", "/p", "/p abc", "/p 12ab"}) {
+            const std::string errors = (FDir / "stderr.txt").string();
+            TChild saver({FROLICADE_PATH, line}, env, errors);
+            EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0))
+                << line << " on \"" << env.at("DISPLAY") << "\"";
+            std::ifstream in(errors);
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_EQ(text, "") << line;
+        }
 }
 
 // The root window is never a preview host: a pane over the whole desktop would stay there for ever.
@@ -475,8 +501,7 @@ TEST_F(EndToEnd, ConfigurationDialogWritesOnOkAndNothingOnCancelOrEscape) {
 // picks, Tab reaches OK; Enter in the dialog is OK, which writes what was chosen.
 TEST_F(EndToEnd, TheColoursAreChosenByKeyboardAlone) {
     if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
-    TChild manager({"openbox", "--sm-disable"}, {{"DISPLAY", FDisplayName}});
-    std::this_thread::sleep_for(1s); // it manages windows mapped from now on
+    const auto manager = StartWindowManager();
     WriteSettings("Bopplers=12\r\nBG=0\r\n");
     TChild dialog({FROLICADE_PATH, "/c"}, Environment());
     // The name of the window that has the keyboard, as the window manager says.
@@ -529,20 +554,7 @@ TEST_F(EndToEnd, TheColoursAreChosenByKeyboardAlone) {
 // offers to minimise it anyway cannot lose it, as a minimised dialog would have no taskbar button.
 TEST_F(EndToEnd, UnderAWindowManagerTheDialogAsksForACloseButtonOnly) {
     if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
-    TChild manager({"openbox", "--sm-disable"}, {{"DISPLAY", FDisplayName}});
-    // It manages the windows mapped once it has announced itself on the root window.
-    const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
-    ASSERT_TRUE(WaitFor([&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), check, 0, 1, False,
-                                              XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                           count == 1;
-        if (data) XFree(data);
-        return found;
-    })) << "the window manager started";
+    const auto manager = StartWindowManager();
     TChild dialog({FROLICADE_PATH, "/c"}, Environment());
     // The window manager puts the dialog into a frame of its own: look one level down.
     const auto findClient = [this] {
@@ -665,13 +677,16 @@ TEST_F(EndToEnd, EveryFrameSeenIsTheDesktopNeverTheWindowFace) {
 }
 
 TEST_F(EndToEnd, ScaledOrSeveralMonitorsShowTheWholeDesktopInPlace) {
-    WriteSettings("Bopplers=0\r\n");
+    // The clock shows that the first frame is on the screen; it stands in the lower right corner,
+    // which the comparison leaves out.
+    WriteSettings("Bopplers=0\r\nClock=1\r\n");
+    const auto inClockCorner = [](std::size_t i) { return i % 640 >= 500 && i / 640 >= 430; };
     // Marks near every corner and the middle, so that any shift or magnification shows. Drawn on
     // the root for each run: the saver's window going away exposes the root, which clears them.
     const auto drawMarks = [this] {
         const GC gc = XCreateGC(FDisplay, DefaultRootWindow(FDisplay), 0, nullptr);
         const unsigned long colours[] = {0xFF0000, 0x00FF00, 0xFFFF00, 0xFF00FF, 0xFFFFFF};
-        const int spots[][2] = {{10, 10}, {600, 12}, {8, 440}, {610, 450}, {300, 220}};
+        const int spots[][2] = {{10, 10}, {600, 12}, {8, 440}, {610, 400}, {300, 220}};
         for (int i = 0; i < 5; ++i) {
             XSetForeground(FDisplay, gc, colours[i]);
             XFillRectangle(FDisplay, DefaultRootWindow(FDisplay), gc, spots[i][0], spots[i][1], 25, 20);
@@ -703,10 +718,15 @@ TEST_F(EndToEnd, ScaledOrSeveralMonitorsShowTheWholeDesktopInPlace) {
         env.insert(c.Env.begin(), c.Env.end());
         TChild saver({FROLICADE_PATH, "/S"}, env);
         ASSERT_TRUE(SaverWindowShown(20s)) << c.Name;
-        std::this_thread::sleep_for(300ms);
-        const auto shown = Screen();
+        std::vector<std::uint32_t> shown;
+        EXPECT_TRUE(WaitFor([&] {
+            shown = Screen();
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                if (inClockCorner(i) && shown[i] != before[i]) return true;
+            return false;
+        })) << c.Name << ": the clock shows";
         long differ = 0;
-        for (std::size_t i = 0; i < shown.size(); ++i) differ += shown[i] != before[i];
+        for (std::size_t i = 0; i < shown.size(); ++i) differ += !inClockCorner(i) && shown[i] != before[i];
         EXPECT_EQ(differ, 0) << c.Name << ": the saver shows the desktop exactly where it was";
         PressKey();
         EXPECT_EQ(saver.WaitExit(20s), std::optional<int>(0)) << c.Name;
@@ -784,7 +804,9 @@ TEST_F(HackEndToEnd, RootDrawsIntoTheDaemonsWindowGrabsNothingAndEndsOnSigterm) 
     TChild hack({FROLICADE_PATH, "-root", "--background", "solid", "--color", "#FF0000", "--bopplers", "5"},
                 HackEnvironment(std::to_string(host)));
     ASSERT_TRUE(WaitForCorner(host, 0xFF0000, 20s)) << "$XSCREENSAVER_WINDOW names where to draw";
-    std::this_thread::sleep_for(500ms);
+    // Once the dancers have moved, the ticks in which a saver takes the input have run.
+    const auto first = Pixels(host, 0, 0, 640, 480);
+    ASSERT_TRUE(WaitFor([&] { return Pixels(host, 0, 0, 640, 480) != first; })) << "the dancers move";
     // The daemon owns input: another client can still take keyboard and pointer.
     EXPECT_EQ(XGrabKeyboard(FDisplay, host, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
     EXPECT_EQ(XGrabPointer(FDisplay, host, False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime),
@@ -853,16 +875,22 @@ TEST_F(HackEndToEnd, ChangedRectanglesGiveTheSameFramesAsFullRedraws) {
                 const Window cover = MakeHost(50, 50, 200, 150);
                 XDestroyWindow(FDisplay, cover);
                 XSync(FDisplay, False);
-                std::this_thread::sleep_for(100ms);
+                // Shown with nothing changed, only what the server asked for goes out, once its
+                // request has come.
+                EXPECT_TRUE(WaitFor([&] {
+                    output.Show(form.Image(), {}, overlays);
+                    output.WaitUntilRead();
+                    return output.PixelsSent() >= 200 * 150;
+                })) << "the uncovered part is sent again";
             }
             output.Show(form.Image(), changed, overlays);
             for (const auto& o : overlays)
                 form.Overdrawn({o.Left, o.Top, o.Image->Width(), o.Image->Height()});
             // The first frame is whole; afterwards the 21 dancers' old and new places, each once.
-            if (tick > 0 && tick != 60) {
+            if (tick > 0) {
                 EXPECT_LT(output.PixelsSent(), 21 * 66 * 77 + 2 * 90 * 20) << "tick " << tick;
             }
-            if (tick % 10 != 0 && tick != 61) continue;
+            if (tick % 10 != 0) continue;
             output.WaitUntilRead();
             const auto shown = Pixels(host, 0, 0, Width, Height);
             ASSERT_EQ(shown.size(), std::size_t(Width * Height));

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -126,8 +127,13 @@ protected:
     }
     // Waits until a selection has been previewed, or has shown that it has none.
     bool WaitForPreview(TPGOpenDialog& dialog) {
-        QTest::qWait(200);
-        return QTest::qWaitFor([&] { return !dialog.PreviewThreadRunning() && dialog.PreviewImage(); }, 5000);
+        return QTest::qWaitFor([&] { return Settled(dialog) && dialog.PreviewImage(); }, 5000);
+    }
+    // Whether the last selection has been read and whatever its reading posted has arrived.
+    static bool Settled(TPGOpenDialog& dialog) {
+        if (dialog.SelectionResting() || dialog.PreviewThreadRunning()) return false;
+        QCoreApplication::sendPostedEvents(&dialog);
+        return true;
     }
 
     fs::path FDir;
@@ -193,7 +199,7 @@ TEST_F(OpenDialogTest, AnUnreadableFileAfterAReadableOneEmptiesBothPanels) {
     // The readable file's preview is posted but not yet received when the selection moves on.
     while (dialog.PreviewThreadRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     dialog.SelectionChanged(bad);
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(dialog); }, 5000));
     EXPECT_FALSE(dialog.InfoValid());
     EXPECT_EQ(dialog.PreviewImage(), nullptr);
     EXPECT_TRUE(dialog.InfoLines().isEmpty());
@@ -223,10 +229,9 @@ TEST_F(OpenDialogTest, TheDialogStaysOnTheScreenAndItsColumnsShowTheirWholeText)
         dialog.setViewMode(QFileDialog::Detail);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        QTest::qWait(200);
         // The offscreen screen is 800 x 600, less wide than the dialog would like to be.
         const QRect area = dialog.screen()->availableGeometry();
-        EXPECT_TRUE(area.contains(dialog.frameGeometry()))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(dialog.frameGeometry()); }, 5000))
             << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
             << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
 
@@ -234,8 +239,18 @@ TEST_F(OpenDialogTest, TheDialogStaysOnTheScreenAndItsColumnsShowTheirWholeText)
         ASSERT_NE(details, nullptr);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) >= 2; }, 5000));
-        QTest::qWait(100);
         const QHeaderView* header = details->header();
+        // The columns are widened once the rows are in; the checks below say which one is not.
+        (void)QTest::qWaitFor(
+            [&] {
+                for (int column = 1; column < header->count(); ++column)
+                    if (header->sectionSize(column) <
+                            std::max(static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column),
+                                     header->sectionSizeHint(column)))
+                        return false;
+                return true;
+            },
+            5000);
         for (int column = 1; column < header->count(); ++column) {
             SCOPED_TRACE(header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
             EXPECT_GE(header->sectionSize(column),

@@ -28,4 +28,12 @@ bool QtDisplayOpens() {
     return !x11 || XDisplayOpens();
 }
 
+bool PrepareQtDisplay() {
+    if (Variable("QT_QPA_PLATFORM").empty() && !Variable("WAYLAND_DISPLAY").empty() && !XDisplayOpens()) {
+        ::setenv("QT_QPA_PLATFORM", "wayland", 1);
+        return true;
+    }
+    return QtDisplayOpens();
+}
+
 } // namespace platform

@@ -26,6 +26,10 @@ public:
     // each line is UTF-8 when valid, else Windows-1252). CR LF, a lone LF and a lone CR end a
     // line, a line end after the last line adds no empty line, and a NUL ends the text.
     bool Next(std::string_view& line);
+    // Passes over up to `most` empty lines, as many calls of Next would, and returns how many
+    // there were; stops before the first line that holds something. A file of millions of line
+    // ends is passed over a block at a time, not a line at a time.
+    std::size_t SkipEmptyLines(std::size_t most = SIZE_MAX);
     // Starts again at the first line.
     void Rewind();
 

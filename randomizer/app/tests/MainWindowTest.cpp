@@ -585,7 +585,10 @@ TEST_F(MainWindow, TheFirstShowingBacksUpTheLogosComingBackFromMinimisedDoesNot)
     fs::remove(Root / "prog" / "logow.sys");
     Window->showMinimized();
     Window->showNormal();
-    QTest::qWait(50);
+    // Work the showing queued runs before a zero timer started after it.
+    bool queuedWorkDone = false;
+    QTimer::singleShot(0, Window.get(), [&] { queuedWorkDone = true; });
+    QTRY_VERIFY(queuedWorkDone);
     EXPECT_EQ(Boxes.size(), 1u);
     EXPECT_FALSE(fs::exists(Root / "prog" / "logow.sys"));
 }
@@ -607,6 +610,7 @@ TEST_F(MainWindow, PreviewCoversTheScreenAndAClickClosesIt) {
         ASSERT_NE(preview, nullptr);
         seen = true;
         EXPECT_EQ(preview->geometry(), Window->screen()->geometry());
+        EXPECT_TRUE(preview->isFullScreen()) << "over the panels, where only this state is honoured";
         EXPECT_TRUE(preview->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_TRUE(preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(Pixels(preview->Image()->PixelGraphic()), Pixels(Form->FirstLogo.get()));

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 // clang-format on
 #include "testsupport/VirtualDisplay.h"
+#include "testsupport/WaitFor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,12 +32,16 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::OnPath;
 using testsupport::TChild;
+using testsupport::WaitFor;
 
 constexpr int kScreenWidth = 1000, kScreenHeight = 700;
 constexpr const char* kThemeFolder = "/usr/share/plymouth/themes";
 constexpr const char* kPictureFolder = "/var/lib/zephrix/plymouth";
 // Plymouth's scaling and blending round each channel down, by a step or two.
 constexpr int kRounding = 2;
+// The logo scaled to the screen's width, and how many of its pixels must be the picture's own.
+constexpr int kLogoHeight = kScreenWidth * 400 / 640;
+constexpr int kMostOfTheLogo = kScreenWidth * kLogoHeight * 9 / 10;
 
 struct TRgb {
     int R, G, B;
@@ -75,7 +81,19 @@ protected:
                "</openbox_config>\n";
         FWindowManager.emplace(
             std::vector<std::string>{"openbox", "--config-file", (FScratch / "openbox.xml").string()}, Env());
-        std::this_thread::sleep_for(1s);
+        // It manages the windows mapped once it has announced itself on the root window.
+        const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+        ASSERT_TRUE(WaitFor([&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool found = XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), check, 0, 1, False,
+                                                  XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                               count == 1;
+            if (data) XFree(data);
+            return found;
+        })) << "the window manager started";
 
         // The daemon's state folders are private too, and nothing of the machine's theme shows.
         for (const char* folder : {kThemeFolder, "/etc/plymouth", "/var/lib", "/run"})
@@ -120,7 +138,7 @@ protected:
                                                  "--kernel-command-line=quiet splash",
                                                  "--ignore-serial-consoles"},
                         Env());
-        for (int i = 0; i < 100 && Run({"plymouth", "--ping"}) != 0; ++i) std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(WaitFor([&] { return Run({"plymouth", "--ping"}) == 0; })) << "the daemon answers";
         ASSERT_EQ(Run({"plymouth", "show-splash"}), 0);
     }
 
@@ -131,11 +149,11 @@ protected:
     }
 
     // The screen. The X11 renderer repaints its window only when an X event reaches it, so the
-    // pointer is moved first.
-    std::unique_ptr<pg::TPixelGraphic> Screenshot(const std::string& name) {
-        Run({"xdotool", "mousemove", "5", "5"});
-        Run({"xdotool", "mousemove", "9", "9"});
-        std::this_thread::sleep_for(500ms);
+    // pointer is moved first, each time to another place.
+    std::unique_ptr<pg::TPixelGraphic> Screen() {
+        FPointer = FPointer == 5 ? 9 : 5;
+        Run({"xdotool", "mousemove", std::to_string(FPointer), std::to_string(FPointer)});
+        XSync(FDisplay, False);
         XImage* x = XGetImage(FDisplay, DefaultRootWindow(FDisplay), 0, 0, kScreenWidth, kScreenHeight,
                               AllPlanes, ZPixmap);
         auto shot = std::make_unique<pg::TPixelGraphic>();
@@ -147,25 +165,41 @@ protected:
                                     pg::RGB(std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)));
             }
         XDestroyImage(x);
+        return shot;
+    }
+
+    // The screen once it shows what `shows` looks for, or the last one seen within a generous
+    // limit; kept as a picture under `name`.
+    std::unique_ptr<pg::TPixelGraphic> ScreenShowing(const std::string& name,
+                                                     const std::function<bool(const pg::TPixelGraphic&)>& shows) {
+        std::unique_ptr<pg::TPixelGraphic> shot;
+        WaitFor([&] { return shows(*(shot = Screen())); }, 30s);
         fs::create_directories(ZX_SCREENSHOT_DIR);
         shot->SaveToFile((fs::path(ZX_SCREENSHOT_DIR) / (name + ".png")).string());
         return shot;
     }
 
-    // The picture fills the screen as the theme lays it out: 640 x 400 scaled to fit, centred on
-    // black. Each screen row shows the nearest picture row; along a row Plymouth's scaling may blend
-    // two neighbouring picture pixels where they differ, and nothing else.
-    static void ExpectShows(const pg::TPixelGraphic& shot, const std::string& pictureName,
-                            const std::string& what) {
+    // How a screen compares with a logo as the theme lays it out: 640 x 400 scaled to fit, centred
+    // on black. Each screen row shows the nearest picture row; along a row Plymouth's scaling may
+    // blend two neighbouring picture pixels where they differ, and nothing else.
+    struct TLogoComparison {
+        int Outside = 0; // pixels beside the logo that are not black
+        int Beyond = 0;  // pixels that are not the picture's
+        int Exact = 0;   // pixels of the picture itself
+        bool Shown() const {
+            return Outside == 0 && Beyond == 0 && Exact > kMostOfTheLogo;
+        }
+    };
+    static TLogoComparison CompareWithLogo(const pg::TPixelGraphic& shot, const std::string& pictureName) {
         pg::TPixelGraphic picture;
         picture.LoadFromFile(std::string(kPictureFolder) + "/" + pictureName);
-        const int width = kScreenWidth, height = kScreenWidth * 400 / 640, top = (kScreenHeight - height) / 2;
-        int outside = 0, beyond = 0, exact = 0;
+        const int width = kScreenWidth, height = kLogoHeight, top = (kScreenHeight - height) / 2;
+        TLogoComparison result;
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x) {
                 const TRgb seen = Rgb(shot.GetPixelColor(x, y));
                 if (y < top || y >= top + height) {
-                    outside += seen.R + seen.G + seen.B != 0;
+                    result.Outside += seen.R + seen.G + seen.B != 0;
                     continue;
                 }
                 int row = 0;
@@ -181,37 +215,46 @@ protected:
                     return std::abs(u.R - v.R) <= kRounding && std::abs(u.G - v.G) <= kRounding &&
                            std::abs(u.B - v.B) <= kRounding;
                 };
-                beyond +=
+                result.Beyond +=
                     !(between(seen.R, a.R, b.R) && between(seen.G, a.G, b.G) && between(seen.B, a.B, b.B));
-                exact += same(seen, a) || same(seen, b);
+                result.Exact += same(seen, a) || same(seen, b);
             }
-        EXPECT_EQ(outside, 0) << what << ": pixels beside the logo are not black";
-        EXPECT_EQ(beyond, 0) << what << ": pixels that are not the picture's";
-        EXPECT_GT(exact, width * height * 9 / 10) << what << ": too few pixels of the picture itself";
+        return result;
+    }
+    static void ExpectShows(const pg::TPixelGraphic& shot, const std::string& pictureName,
+                            const std::string& what) {
+        const TLogoComparison c = CompareWithLogo(shot, pictureName);
+        EXPECT_EQ(c.Outside, 0) << what << ": pixels beside the logo are not black";
+        EXPECT_EQ(c.Beyond, 0) << what << ": pixels that are not the picture's";
+        EXPECT_GT(c.Exact, kMostOfTheLogo)
+            << what << ": too few pixels of the picture itself";
+    }
+    std::unique_ptr<pg::TPixelGraphic> ScreenShowingLogo(const std::string& name, const std::string& pictureName) {
+        return ScreenShowing(name, [&](const pg::TPixelGraphic& shot) {
+            return CompareWithLogo(shot, pictureName).Shown();
+        });
     }
 
     // What the unit's stop sends when the first logo has been shown long enough.
-    void AskForTheSecondLogo() {
-        ASSERT_EQ(Run({"plymouth", "update", "--status=zephrix-second-logo"}), 0);
-        std::this_thread::sleep_for(500ms);
-    }
+    // The daemon has carried out the status message once it answers.
+    void AskForTheSecondLogo() { ASSERT_EQ(Run({"plymouth", "update", "--status=zephrix-second-logo"}), 0); }
 
     void ExpectFirstLogoThenSecond(const std::string& mode) {
         StartSplash(mode);
-        std::this_thread::sleep_for(1s);
-        ExpectShows(*Screenshot(mode + "-first"), "logow.png", mode + ", first logo");
-        // Other status messages (systemd sends the units' names) change nothing.
+        ExpectShows(*ScreenShowingLogo(mode + "-first", "logow.png"), "logow.png", mode + ", first logo");
+        // Other status messages (systemd sends the units' names) change nothing, however often
+        // the window is drawn again.
         ASSERT_EQ(Run({"plymouth", "update", "--status=systemd-poweroff.service"}), 0);
-        std::this_thread::sleep_for(500ms);
-        ExpectShows(*Screenshot(mode + "-still-first"), "logow.png", mode + ", first logo after another status");
+        for (int look = 0; look < 3; ++look)
+            ExpectShows(*Screen(), "logow.png", mode + ", first logo after another status");
         AskForTheSecondLogo();
-        ExpectShows(*Screenshot(mode + "-second"), "logos.png", mode + ", second logo");
+        ExpectShows(*ScreenShowingLogo(mode + "-second", "logos.png"), "logos.png", mode + ", second logo");
         QuitSplash();
     }
 
     // The boot splash's mark: a short bar a sixth of the screen wide, low in the middle; black
-    // everywhere else.
-    static void ExpectOnlyTheMark(const pg::TPixelGraphic& shot, const std::string& what) {
+    // everywhere else. The pixels lit in the mark and elsewhere.
+    static std::pair<int, int> MarkPixels(const pg::TPixelGraphic& shot) {
         const int markLeft = (kScreenWidth - kScreenWidth / 6) / 2, markTop = kScreenHeight * 5 / 6;
         int lit = 0, elsewhere = 0;
         for (int y = 0; y < kScreenHeight; ++y)
@@ -222,6 +265,14 @@ protected:
                 if (c.R + c.G + c.B == 0) continue;
                 (inMark ? lit : elsewhere)++;
             }
+        return {lit, elsewhere};
+    }
+    static bool ShowsOnlyTheMark(const pg::TPixelGraphic& shot) {
+        const auto [lit, elsewhere] = MarkPixels(shot);
+        return elsewhere == 0 && lit > kScreenWidth / 6;
+    }
+    static void ExpectOnlyTheMark(const pg::TPixelGraphic& shot, const std::string& what) {
+        const auto [lit, elsewhere] = MarkPixels(shot);
         EXPECT_EQ(elsewhere, 0) << what;
         EXPECT_GT(lit, kScreenWidth / 6) << what;
     }
@@ -231,6 +282,7 @@ protected:
     Display* FDisplay = nullptr;
     std::optional<TChild> FWindowManager;
     std::optional<TChild> FDaemon;
+    int FPointer = 5;
 };
 
 // Each mode on a fresh X server: a window manager may place a later window differently.
@@ -250,8 +302,7 @@ TEST_F(PlymouthEndToEnd, RebootShowsTheFirstLogoThenTheSecond) {
 
 TEST_F(PlymouthEndToEnd, BootShowsOnlyAQuietMarkOnBlack) {
     StartSplash("boot");
-    std::this_thread::sleep_for(2s);
-    const auto shot = Screenshot("boot");
+    const auto shot = ScreenShowing("boot", ShowsOnlyTheMark);
     QuitSplash();
     ExpectOnlyTheMark(*shot, "boot");
 }
@@ -273,10 +324,11 @@ TEST_P(PlymouthPictureFolder, ShutdownShowsTheMarkInsteadOfALogoItCannotRead) {
     const fs::path folder = kPictureFolder;
     GetParam().Prepare(folder);
     StartSplash("shutdown");
-    std::this_thread::sleep_for(1s);
-    ExpectOnlyTheMark(*Screenshot(std::string("folder-") + GetParam().Name + "-first"), GetParam().Name);
+    const std::string name = std::string("folder-") + GetParam().Name;
+    ExpectOnlyTheMark(*ScreenShowing(name + "-first", ShowsOnlyTheMark), GetParam().Name);
     AskForTheSecondLogo();
-    const auto second = Screenshot(std::string("folder-") + GetParam().Name + "-second");
+    const auto second = GetParam().SecondLogoShown ? ScreenShowingLogo(name + "-second", "logos.png")
+                                                   : ScreenShowing(name + "-second", ShowsOnlyTheMark);
     if (GetParam().SecondLogoShown)
         ExpectShows(*second, "logos.png", GetParam().Name);
     else

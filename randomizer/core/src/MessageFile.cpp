@@ -51,7 +51,7 @@ public:
     bool FindData() {
         FReader.Rewind();
         FNumber = std::size_t(-1);
-        for (std::string_view line; Next(line);)
+        for (std::string_view line; NextNotEmpty(line);)
             if (SameText(line, "[Data]")) {
                 FData = FNumber + 1;
                 return true;
@@ -63,7 +63,9 @@ public:
         FReader.Rewind();
         FNumber = std::size_t(-1);
         std::string_view line;
-        while (FNumber + 1 < FData && Next(line)) {
+        while (FNumber + 1 < FData) {
+            FNumber += FReader.SkipEmptyLines(FData - FNumber - 1);
+            if (FNumber + 1 < FData && !Next(line)) break;
         }
     }
     // The next line and its number in the file, counted from 0.
@@ -72,7 +74,15 @@ public:
         ++FNumber;
         return true;
     }
+    // The same, passing over empty lines, which no format takes as the start of a message: a file
+    // of millions of line ends is read in a moment.
+    bool NextNotEmpty(std::string_view& line) {
+        FNumber += FReader.SkipEmptyLines();
+        return Next(line);
+    }
     std::size_t Number() const { return FNumber; }
+    // How many lines follow the data marker, once all have been read.
+    std::size_t DataLines() const { return FNumber + 1 - FData; }
 
 private:
     platform::TTextLineReader FReader;
@@ -131,16 +141,15 @@ void TfmZephrix::ReadMessage(const std::string& FileName, std::vector<std::strin
     bool found = false;
     auto pickCandidate = [&](auto candidate, std::size_t& lines) {
         std::uint32_t count = 0;
-        lines = 0;
         found = false;
-        while (file.Next(line)) {
-            ++lines;
+        while (file.NextNotEmpty(line))
             if (candidate(line) && count < UINT32_MAX) ++count;
-        }
+        lines = file.DataLines();
         if (count == 0) return count;
         const std::uint32_t drawn = random.Next(count);
         file.RestartData();
-        for (std::uint32_t seen = 0; !found && file.Next(line);) found = candidate(line) && seen++ == drawn;
+        for (std::uint32_t seen = 0; !found && file.NextNotEmpty(line);)
+            found = candidate(line) && seen++ == drawn;
         return count;
     };
     auto strip = [&](std::string_view l) { return StripPrefixes ? l.substr(3) : l; };

@@ -125,6 +125,8 @@ TEST_F(MessageTest, FilesWithoutMessagesOfTheirFormatAreNamedAndTheProblemSaid) 
          "ends inside a message: the \"<START>\" on line 4 is not followed by a message and its \"<END>\"."},
         {"[Header]\nFormat=ML\n[Data]\n<START>\nlast\n",
          "ends inside a message: the \"<START>\" on line 4 is not followed by a message and its \"<END>\"."},
+        {"[Header]\n\n\nFormat=ML\r\n\r\n[Data]\n\r\n<START>\n",
+         "ends inside a message: the \"<START>\" on line 8 is not followed by a message and its \"<END>\"."},
     };
     for (const auto& c : cases) {
         Pick(kQA, {0});
@@ -222,6 +224,12 @@ TEST_F(MessageTest, HugeFilesArePickedFromInLittleMemory) {
         {"8 MB of line ends around one message",
          [&](const std::string& file) {
              Write(file, head + std::string(4 << 20, '\n') + "only line\r\n" + std::string(4 << 20, '\r'));
+         },
+         9},
+        {"8 MB of line ends in the header and before the message",
+         [&](const std::string& file) {
+             Write(file, "[Header]\n" + std::string(4 << 20, '\n') + "Format=SINGLE\r\n" +
+                             std::string(2 << 20, '\n') + "[Data]\n" + std::string(2 << 20, '\n') + "only line");
          },
          9},
         {"a line of 16 MB is cut after 1 MiB, between characters",

@@ -9,4 +9,8 @@ bool XDisplayOpens();
 // display that opens, or a platform that is not X's (Wayland, offscreen), which Qt checks itself.
 bool QtDisplayOpens();
 
+// Like QtDisplayOpens, after pointing Qt at the Wayland compositor where it is the only display
+// there is and no platform was asked for: Qt tries X11 first unless the session says it is Wayland.
+bool PrepareQtDisplay();
+
 } // namespace platform

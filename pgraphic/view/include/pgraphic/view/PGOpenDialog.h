@@ -74,6 +74,8 @@ public:
     QWidget& InfoBox() { return *FInfoBox; }
     // The preview box's inside, where the picture goes.
     QSize PreviewInterior() const;
+    // From a selection until it has rested long enough to be read.
+    bool SelectionResting() const { return FTimer.isActive(); }
     bool PreviewThreadRunning() const { return FThread.Running(); }
 
 public slots:

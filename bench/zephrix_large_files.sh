@@ -2,7 +2,8 @@
 # "zephrix /AUTO" with large users' files: a 16 MB question-and-answer message file, a settings
 # file just under its 1 MiB limit and one of 15 MB (refused), a 7.9 MB message of one line, and
 # hostile ones: a word of 10 MB, a letter with 200,000 accents, a 2 MB paragraph of Arabic,
-# 100 MB of line ends around one message, and sparse message and settings files of 2 GB. Prints the run time and the
+# 100 MB of line ends around one message or in the header, and sparse message and settings files
+# of 2 GB. Prints the run time and the
 # peak memory against the file's size for each, in all and above what the same run takes with the
 # sample message file; the goal is under 1 s and under 3 times the size (for the hostile files,
 # under 1 s and a few MiB above the program's own). Needs the release build.
@@ -13,7 +14,8 @@ program=${ZEPHRIX_DIR:-$PWD/build/release/zephrix}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/app" "$work/windows"
-cp "$program"/zephrix "$program"/zephrix.txt "$work/app/"
+# With the shaping module beside it, or complex scripts and marks would be drawn plainly.
+cp "$program"/zephrix "$program"/zephrix.txt "$program"/text_shaping.so "$work/app/"
 python3 - "$work" <<'PY'
 import random, sys
 work = sys.argv[1]
@@ -47,6 +49,8 @@ with open(f"{work}/arabic.txt", "w", encoding="utf-8") as f:
     f.write("[Header]\nFormat=Single\n[Data]\n" + "سيتوقف الحاسوب بعد 15 ثانية " * 40000 + "\n")
 with open(f"{work}/newlines.txt", "w", newline="") as f:
     f.write("[Header]\nFormat=Single\n[Data]\n" + "\n" * (50 << 20) + "only line\n" + "\n" * (50 << 20))
+with open(f"{work}/header-newlines.txt", "w", newline="") as f:
+    f.write("[Header]\n" + "\n" * (50 << 20) + "Format=Single\n" + "\r\n" * (25 << 20) + "[Data]\nonly line\n")
 with open(f"{work}/sparse.txt", "w") as f:
     f.write("[Header]\nFormat=Single\n[Data]\nonly line\n")
     f.truncate(2 << 30)
@@ -80,9 +84,9 @@ printf '[General]\nTextFile=%s\n' "$work/app/zephrix.txt" > "$work/sample.ini"
 touch -d '1 minute ago' "$work/sample.ini"
 run "$work/sample.ini"
 base=$rss
-python3 -c "print(f'sample message file: peak memory {$base / 1024:.1f} MiB (the program\'s own)')"
+python3 -c "print(f'sample message file: best of 3 {$best:.2f} s ({$cpu:.2f} s of processor time), peak memory {$base / 1024:.1f} MiB (the program\'s own)')"
 
-for name in qa line word accents arabic newlines sparse; do
+for name in qa line word accents arabic newlines header-newlines sparse; do
     printf '[General]\nTextFile=%s\n' "$work/$name.txt" > "$work/$name.ini"
 done
 touch -d '1 minute ago' "$work"/*.ini
@@ -94,5 +98,6 @@ measure "a word of 10 MB" "$work/word.ini" "$work/word.txt"
 measure "a letter with 200,000 accents" "$work/accents.ini" "$work/accents.txt"
 measure "2 MB paragraph of Arabic" "$work/arabic.ini" "$work/arabic.txt"
 measure "100 MB of line ends around one message" "$work/newlines.ini" "$work/newlines.txt"
+measure "100 MB of line ends in the header" "$work/header-newlines.ini" "$work/header-newlines.txt"
 measure "2 GB sparse message file" "$work/sparse.ini" "$work/sparse.txt"
 measure "2 GB sparse settings file (refused)" "$work/sparse-settings.ini" "$work/sparse-settings.ini"

@@ -51,7 +51,8 @@ inline std::string TextLayoutDisagreement(const std::uint8_t* data, std::size_t 
     const TTextRect visible{0, 0, 120, 60};
     bool outside = false, badColour = false;
     const auto inside = [&](int x, int y, std::uint8_t coverage) {
-        outside = outside || !(coverage > 0 && x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom);
+        outside =
+            outside || !(coverage > 0 && x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom);
     };
     const int drawnHeight = DrawText(*face, text, drawn, flags, inside, &visible,
                                      [&](int x, int y, std::uint8_t opacity, std::uint32_t rgb) {

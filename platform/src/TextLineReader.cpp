@@ -89,11 +89,18 @@ std::size_t TTextLineReader::SkipEmptyLines(std::size_t most) {
             break;
         }
         if (FEnd - FBegin < FUnit) continue;
-        // Eight line feeds at a time: the usual run of empty lines.
-        if (FUnit == 1 && !FSkipLineFeed)
-            for (std::uint64_t word; most - skipped >= 8 && FEnd - FBegin >= 8; FBegin += 8, skipped += 8) {
+        // The usual runs of empty lines eight bytes at a time: eight LF, four CR LF or eight CR.
+        if (FUnit == 1)
+            for (std::uint64_t word; most - skipped >= 8 && FEnd - FBegin >= 8; FBegin += 8) {
                 std::memcpy(&word, FBuffer.data() + FBegin, 8);
-                if (word != 0x0A0A0A0A0A0A0A0A) break;
+                if (word == 0x0D0D0D0D0D0D0D0D) {
+                    skipped += 8;
+                    FSkipLineFeed = true;
+                } else if (FSkipLineFeed || (word != 0x0A0A0A0A0A0A0A0A && word != 0x0A0D0A0D0A0D0A0D)) {
+                    break;
+                } else {
+                    skipped += word == 0x0A0A0A0A0A0A0A0A ? 8 : 4;
+                }
             }
         if (FEnd - FBegin < FUnit) continue;
         const std::uint32_t unit = UnitAt(FBuffer.data() + FBegin, FUnit, bigEndian);

@@ -19,8 +19,8 @@ TEST(TextLayoutFuzzReplay, EveryWayOfLayingOutAgreesAndDrawingStaysInItsBox) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             std::ifstream in(entry.path(), std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            EXPECT_EQ(platform::fuzz::TextLayoutDisagreement(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                             bytes.size()),
+            EXPECT_EQ(platform::fuzz::TextLayoutDisagreement(
+                          reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                       "")
                 << entry.path().filename();
             ++seeds;

@@ -29,6 +29,12 @@ std::vector<std::string> LinesSkippingEmptyOnes(TTextLineReader& reader) {
     return lines;
 }
 
+std::string Repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 std::string Utf16LittleEndian(std::string_view ascii) {
     std::string bytes = "\xFF\xFE";
     for (const char c : ascii) bytes += std::string{c, '\0'};
@@ -48,7 +54,10 @@ TEST(TextLineReader, SkippingEmptyLinesGivesTheLinesThatReadingThemGives) {
         {"a CR LF after a line is one line end", "abc\r\n\nx", 3},
         {"line ends after the last line", "abc\n\n\n", 3},
         {"a NUL ends the text", std::string("\n\n\0\nx", 5), 2},
-        {"runs of line feeds not a multiple of eight", std::string(13, '\n') + "a" + std::string(7, '\n'), 20},
+        {"runs of line feeds not a multiple of eight", std::string(13, '\n') + "a" + std::string(7, '\n'),
+         20},
+        {"runs of CR LF", Repeated("\r\n", 13) + "a", 14},
+        {"runs of CR, the last one's LF after them", std::string(16, '\r') + std::string(8, '\n') + "x", 24},
         {"a CR LF split by the buffer's edge", std::string(kBuffer - 1, '\n') + "\r\n" + "x", kBuffer + 1},
         {"many buffers of line ends", std::string(5 * kBuffer + 3, '\n') + "x\n\r", 5 * kBuffer + 5},
         {"UTF-16", Utf16LittleEndian("\n\r\n\rx\r\r\ny\n"), 6},

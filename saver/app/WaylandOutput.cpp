@@ -149,8 +149,20 @@ struct TWaylandOutput::TState {
             if (s->Shell) xdg_surface_destroy(s->Shell);
             if (s->Surface) wl_surface_destroy(s->Surface);
             if (s->Logical) zxdg_output_v1_destroy(s->Logical);
+            wl_output_destroy(s->Output);
         }
-        if (Display) wl_display_disconnect(Display); // the rest goes with the connection
+        // The connection frees none of the objects made on it.
+        if (Keyboard) wl_keyboard_destroy(Keyboard);
+        if (Pointer) wl_pointer_destroy(Pointer);
+        if (Seat) wl_seat_destroy(Seat);
+        if (ScreenCopy) zwlr_screencopy_manager_v1_destroy(ScreenCopy);
+        if (Layout) zxdg_output_manager_v1_destroy(Layout);
+        if (WmBase) xdg_wm_base_destroy(WmBase);
+        if (LayerShell) zwlr_layer_shell_v1_destroy(LayerShell);
+        if (Shm) wl_shm_destroy(Shm);
+        if (Compositor) wl_compositor_destroy(Compositor);
+        if (Registry) wl_registry_destroy(Registry);
+        if (Display) wl_display_disconnect(Display);
     }
 
     TScreen* ScreenOf(wl_surface* surface) {

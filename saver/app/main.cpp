@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
     if (mode == saver::TMode::Saver || mode == saver::TMode::Preview) UseDevicePixels();
 
     // The application exists before any mode runs. The password change needs no display at all (the
-    // session's locker owns passwords), and the preview draws into the X window it names through a
-    // connection of its own: neither needs Qt's windows. The dialog goes wherever Qt finds a display.
-    // On a Wayland session the saver covers the compositor's outputs through a connection of its own.
+    // session's locker owns passwords); the preview draws into the X window it names, and the saver on
+    // a Wayland session covers the compositor's outputs, each through a connection of its own: none
+    // of them needs Qt's windows. The dialog goes wherever Qt finds a display.
     const bool onWayland = mode == saver::TMode::Saver && saver::app::TWaylandOutput::SessionAnswers();
     std::unique_ptr<QCoreApplication> application;
     if (mode == saver::TMode::PasswordChange || mode == saver::TMode::Preview || onWayland) {

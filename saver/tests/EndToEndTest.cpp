@@ -82,17 +82,19 @@ protected:
     // Starts openbox and waits until it manages the windows mapped from then on: once it has
     // announced itself on the root window.
     std::unique_ptr<TChild> StartWindowManager() {
-        auto manager = std::make_unique<TChild>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                                std::map<std::string, std::string>{{"DISPLAY", FDisplayName}});
+        auto manager =
+            std::make_unique<TChild>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                     std::map<std::string, std::string>{{"DISPLAY", FDisplayName}});
         const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
         EXPECT_TRUE(WaitFor([&] {
             Atom type = 0;
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
-            const bool found = XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), check, 0, 1, False,
-                                                  XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                               count == 1;
+            const bool found =
+                XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), check, 0, 1, False, XA_WINDOW,
+                                   &type, &format, &count, &after, &data) == Success &&
+                count == 1;
             if (data) XFree(data);
             return found;
         })) << "the window manager started";
@@ -724,7 +726,8 @@ TEST_F(EndToEnd, ScaledOrSeveralMonitorsShowTheWholeDesktopInPlace) {
             for (std::size_t i = 0; i < shown.size(); ++i)
                 if (inClockCorner(i) && shown[i] != before[i]) return true;
             return false;
-        })) << c.Name << ": the clock shows";
+        })) << c.Name
+            << ": the clock shows";
         long differ = 0;
         for (std::size_t i = 0; i < shown.size(); ++i) differ += !inClockCorner(i) && shown[i] != before[i];
         EXPECT_EQ(differ, 0) << c.Name << ": the saver shows the desktop exactly where it was";

@@ -245,8 +245,8 @@ TEST_F(OpenDialogTest, TheDialogStaysOnTheScreenAndItsColumnsShowTheirWholeText)
             [&] {
                 for (int column = 1; column < header->count(); ++column)
                     if (header->sectionSize(column) <
-                            std::max(static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column),
-                                     header->sectionSizeHint(column)))
+                        std::max(static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column),
+                                 header->sectionSizeHint(column)))
                         return false;
                 return true;
             },

@@ -19,8 +19,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <thread>
@@ -88,9 +88,10 @@ protected:
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
-            const bool found = XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), check, 0, 1, False,
-                                                  XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                               count == 1;
+            const bool found =
+                XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), check, 0, 1, False, XA_WINDOW,
+                                   &type, &format, &count, &after, &data) == Success &&
+                count == 1;
             if (data) XFree(data);
             return found;
         })) << "the window manager started";
@@ -170,8 +171,8 @@ protected:
 
     // The screen once it shows what `shows` looks for, or the last one seen within a generous
     // limit; kept as a picture under `name`.
-    std::unique_ptr<pg::TPixelGraphic> ScreenShowing(const std::string& name,
-                                                     const std::function<bool(const pg::TPixelGraphic&)>& shows) {
+    std::unique_ptr<pg::TPixelGraphic>
+    ScreenShowing(const std::string& name, const std::function<bool(const pg::TPixelGraphic&)>& shows) {
         std::unique_ptr<pg::TPixelGraphic> shot;
         WaitFor([&] { return shows(*(shot = Screen())); }, 30s);
         fs::create_directories(ZX_SCREENSHOT_DIR);
@@ -186,9 +187,7 @@ protected:
         int Outside = 0; // pixels beside the logo that are not black
         int Beyond = 0;  // pixels that are not the picture's
         int Exact = 0;   // pixels of the picture itself
-        bool Shown() const {
-            return Outside == 0 && Beyond == 0 && Exact > kMostOfTheLogo;
-        }
+        bool Shown() const { return Outside == 0 && Beyond == 0 && Exact > kMostOfTheLogo; }
     };
     static TLogoComparison CompareWithLogo(const pg::TPixelGraphic& shot, const std::string& pictureName) {
         pg::TPixelGraphic picture;
@@ -226,13 +225,12 @@ protected:
         const TLogoComparison c = CompareWithLogo(shot, pictureName);
         EXPECT_EQ(c.Outside, 0) << what << ": pixels beside the logo are not black";
         EXPECT_EQ(c.Beyond, 0) << what << ": pixels that are not the picture's";
-        EXPECT_GT(c.Exact, kMostOfTheLogo)
-            << what << ": too few pixels of the picture itself";
+        EXPECT_GT(c.Exact, kMostOfTheLogo) << what << ": too few pixels of the picture itself";
     }
-    std::unique_ptr<pg::TPixelGraphic> ScreenShowingLogo(const std::string& name, const std::string& pictureName) {
-        return ScreenShowing(name, [&](const pg::TPixelGraphic& shot) {
-            return CompareWithLogo(shot, pictureName).Shown();
-        });
+    std::unique_ptr<pg::TPixelGraphic> ScreenShowingLogo(const std::string& name,
+                                                         const std::string& pictureName) {
+        return ScreenShowing(
+            name, [&](const pg::TPixelGraphic& shot) { return CompareWithLogo(shot, pictureName).Shown(); });
     }
 
     // What the unit's stop sends when the first logo has been shown long enough.

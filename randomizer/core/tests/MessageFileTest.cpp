@@ -229,7 +229,8 @@ TEST_F(MessageTest, HugeFilesArePickedFromInLittleMemory) {
         {"8 MB of line ends in the header and before the message",
          [&](const std::string& file) {
              Write(file, "[Header]\n" + std::string(4 << 20, '\n') + "Format=SINGLE\r\n" +
-                             std::string(2 << 20, '\n') + "[Data]\n" + std::string(2 << 20, '\n') + "only line");
+                             std::string(2 << 20, '\n') + "[Data]\n" + std::string(2 << 20, '\n') +
+                             "only line");
          },
          9},
         {"a line of 16 MB is cut after 1 MiB, between characters",

@@ -103,8 +103,8 @@ zx_install_link(pgraphic pgraphic ../${ZX_PGRAPHIC_FOLDER}/pgraphic ${CMAKE_INST
 # CMake package in libpgraphic_dev. The few platform headers its API names go into its own folder,
 # where its headers' quoted includes find them.
 set(ZX_PGRAPHIC_PUBLIC_HEADERS)
-foreach(header Dithering Exceptions Export FileFormat Messages OptimizedPalette Palettes PixelGraphic PngSettings
-               TiffSettings Types)
+foreach(header CodecSettings Dithering Exceptions Export FileFormat JpegSettings Messages OptimizedPalette Palettes
+               PixelGraphic PngSettings TiffSettings Types)
     list(APPEND ZX_PGRAPHIC_PUBLIC_HEADERS ${PROJECT_SOURCE_DIR}/pgraphic/include/pgraphic/${header}.h)
 endforeach()
 set(ZX_PGRAPHIC_PLATFORM_HEADERS)

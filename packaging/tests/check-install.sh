@@ -31,8 +31,8 @@ expected=(
     share/metainfo/invalid.users.frolicade.metainfo.xml share/metainfo/invalid.users.zephrix.metainfo.xml
     share/man/man1/pgraphic.1.gz share/man/man1/zephrix.1.gz share/man/man6/frolicade.6.gz
 )
-headers=(Dithering Exceptions Export FileFormat Messages OptimizedPalette Palettes PixelGraphic PngSettings
-    TiffSettings Types platform/Export platform/GlobalMemory platform/MessageBox platform/Stream)
+headers=(CodecSettings Dithering Exceptions Export FileFormat JpegSettings Messages OptimizedPalette Palettes
+    PixelGraphic PngSettings TiffSettings Types platform/Export platform/GlobalMemory platform/MessageBox platform/Stream)
 for header in "${headers[@]}"; do expected+=("include/pgraphic/$header.h"); done
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" | tr '[:upper:]' '[:lower:]')
 expected+=("$libdir/libpgraphic.so" "$libdir/libpgraphic.so.$soversion" "$libdir/libpgraphic.so.$version"

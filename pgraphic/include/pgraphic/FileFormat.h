@@ -1,6 +1,7 @@
 // Image file readers and writers and the two library-wide lists that hold them.
 #pragma once
 
+#include "pgraphic/CodecSettings.h"
 #include "pgraphic/Export.h"
 #include "pgraphic/Types.h"
 
@@ -112,6 +113,7 @@ PGRAPHIC_EXPORT const TReaderList& FileFormatReaders();
 PGRAPHIC_EXPORT const TWriterList& FileFormatWriters();
 
 // Adds a format after start-up (plug-ins, tests); the lists are re-sorted before the next lookup.
+// Registering, or changing a format's extension, must not run while another thread loads or saves.
 PGRAPHIC_EXPORT void RegisterFileFormatReader(std::unique_ptr<TFileFormatReader> reader);
 PGRAPHIC_EXPORT void RegisterFileFormatWriter(std::unique_ptr<TFileFormatWriter> writer);
 PGRAPHIC_EXPORT void UnregisterFileFormatReader(const TFileFormatReader* reader);
@@ -125,7 +127,8 @@ PGRAPHIC_EXPORT TFileFormatWriter* FindWriter(std::string_view Extension);
 
 // Saves several images into one file, each converted as SaveToFile converts it; the writer for the
 // file's extension must hold several images (WritesSeveralImages) unless there is just one.
-PGRAPHIC_EXPORT void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images);
+PGRAPHIC_EXPORT void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images,
+                                      const TCodecSettings& Settings = TCodecSettings::Defaults());
 
 // Writes several images into one file one at a time, so that only the image being added need be
 // held: each is converted as SaveToFile converts it. The file appears complete on Commit; without
@@ -133,7 +136,8 @@ PGRAPHIC_EXPORT void SaveImagesToFile(const std::string& FileName, std::span<TPi
 // (WritesSeveralImages).
 class PGRAPHIC_EXPORT TImagesFileWriter {
 public:
-    explicit TImagesFileWriter(const std::string& FileName);
+    explicit TImagesFileWriter(const std::string& FileName,
+                               const TCodecSettings& Settings = TCodecSettings::Defaults());
     ~TImagesFileWriter();
     TImagesFileWriter(const TImagesFileWriter&) = delete;
     TImagesFileWriter& operator=(const TImagesFileWriter&) = delete;
@@ -143,6 +147,7 @@ public:
 
 private:
     std::string FFileName;
+    TCodecSettings FSettings;
     std::string FExtension;
     TFileFormatWriter* FWriter;
     std::unique_ptr<platform::TReplacingFileStream> FFile;
@@ -154,8 +159,18 @@ PGRAPHIC_EXPORT bool GetImageInfo(platform::TStream& Stream, std::string_view Ex
                                   TPGImageInfo& Info);
 PGRAPHIC_EXPORT bool GetImageInfo(const std::string& FileName, int ImageIndex, TPGImageInfo& Info);
 
-// Whether the PBM, PGM and PPM writers use the binary forms (P4-P6) instead of ASCII (P1-P3).
-PGRAPHIC_EXPORT inline bool PGPxMBinary = false;
+// Describes image ImageIndex as GetImageInfo does, and raises why it cannot: EPGUnknownFileFormat
+// when no reader takes it, the reader's exception (of its format's class and its kind), or the
+// stream's error when the file cannot be opened. The stream's position is kept either way.
+PGRAPHIC_EXPORT TPGImageInfo ReadImageInfo(platform::TStream& Stream, std::string_view Extension,
+                                           int ImageIndex,
+                                           const TCodecSettings& Settings = TCodecSettings::Defaults());
+PGRAPHIC_EXPORT TPGImageInfo ReadImageInfo(const std::string& FileName, int ImageIndex,
+                                           const TCodecSettings& Settings = TCodecSettings::Defaults());
+
+// Whether the PBM, PGM and PPM writers use the binary forms (P4-P6) instead of ASCII (P1-P3), for
+// writes given no TCodecSettings of their own.
+PGRAPHIC_EXPORT inline bool PGPxMBinary = TCodecSettings{}.PxMBinary;
 
 // Lower-cased extension of a file name, without the dot; empty when there is none.
 PGRAPHIC_EXPORT std::string ExtensionOf(const std::string& FileName);

@@ -49,6 +49,10 @@ if(ZX_SANITIZE)
                                                 -fno-omit-frame-pointer)
     target_link_options(zx_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(ZX_SANITIZE_THREAD)
+    target_compile_options(zx_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(zx_options INTERFACE -fsanitize=thread)
+endif()
 
 # zx_ship_shaping_module(TARGET): the shaping module goes beside the program, where text that
 # needs shaping looks for it.

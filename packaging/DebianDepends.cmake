@@ -11,7 +11,14 @@ find_program(ZX_DPKG_SHLIBDEPS dpkg-shlibdeps REQUIRED)
 # dpkg-shlibdeps wants a debian/control to read, even when it has nothing to say.
 set(zx_shlibdeps_folder ${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/shlibdeps)
 file(WRITE ${zx_shlibdeps_folder}/debian/control "")
+# The image library is built here too: its programs depend on the package that ships it.
+file(WRITE ${zx_shlibdeps_folder}/debian/shlibs.local "${ZX_SHLIBS_LOCAL}\n")
 foreach(zx_component IN LISTS CPACK_COMPONENTS_ALL)
+    # Headers and build files have no dependencies of their own (the development package's are set
+    # in Package.cmake).
+    if(NOT ZX_ELF_FILES_${zx_component})
+        continue()
+    endif()
     # The modules take their headless code from the program that loads them: the symbols a module
     # finds in no library are the program's, which is no dependency.
     # It reads the files in the build tree, not yet where the package puts them, and says so.

@@ -13,7 +13,7 @@ set(ZX_ZEPHRIX_DATA ${CMAKE_INSTALL_DATADIR}/zephrix)
 set(ZX_PGRAPHIC_FOLDER lib/pgraphic)
 set(ZX_XSCREENSAVER_HACKS ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 set(ZX_XSCREENSAVER_CONFIG ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
-set(ZX_COMPONENTS pgraphic zephrix frolicade)
+set(ZX_COMPONENTS libpgraphic libpgraphic_dev pgraphic zephrix frolicade)
 
 # A relative symbolic link made in the build tree; install(FILES) copies it as a link.
 function(zx_install_link component name target destination)
@@ -99,15 +99,55 @@ install(TARGETS pgraphic_tool RUNTIME DESTINATION ${ZX_PGRAPHIC_FOLDER} COMPONEN
 install(TARGETS pgraphic_viewer LIBRARY DESTINATION ${ZX_PGRAPHIC_FOLDER} COMPONENT pgraphic)
 zx_install_link(pgraphic pgraphic ../${ZX_PGRAPHIC_FOLDER}/pgraphic ${CMAKE_INSTALL_BINDIR})
 
+# The image library: the shared object in libpgraphic; its link, public headers, pkg-config file and
+# CMake package in libpgraphic_dev. The few platform headers its API names go into its own folder,
+# where its headers' quoted includes find them.
+set(ZX_PGRAPHIC_PUBLIC_HEADERS)
+foreach(header CodecSettings Dithering Exceptions Export FileFormat JpegSettings Messages OptimizedPalette Palettes
+               PixelGraphic PngSettings TiffSettings Types)
+    list(APPEND ZX_PGRAPHIC_PUBLIC_HEADERS ${PROJECT_SOURCE_DIR}/pgraphic/include/pgraphic/${header}.h)
+endforeach()
+set(ZX_PGRAPHIC_PLATFORM_HEADERS)
+foreach(header Export GlobalMemory MessageBox Stream)
+    list(APPEND ZX_PGRAPHIC_PLATFORM_HEADERS ${PROJECT_SOURCE_DIR}/platform/include/platform/${header}.h)
+endforeach()
+install(TARGETS pgraphic EXPORT pgraphicTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libpgraphic NAMELINK_COMPONENT libpgraphic_dev)
+install(FILES ${ZX_PGRAPHIC_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pgraphic
+        COMPONENT libpgraphic_dev)
+install(FILES ${ZX_PGRAPHIC_PLATFORM_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pgraphic/platform
+        COMPONENT libpgraphic_dev)
+set(ZX_PGRAPHIC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pgraphic)
+install(EXPORT pgraphicTargets NAMESPACE pgraphic:: DESTINATION ${ZX_PGRAPHIC_CMAKE_DIR} COMPONENT libpgraphic_dev)
+include(CMakePackageConfigHelpers)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/library/pgraphicConfig.cmake.in
+               ${CMAKE_BINARY_DIR}/library/pgraphicConfig.cmake COPYONLY)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/library/pgraphicConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/library/pgraphicConfig.cmake ${CMAKE_BINARY_DIR}/library/pgraphicConfigVersion.cmake
+        DESTINATION ${ZX_PGRAPHIC_CMAKE_DIR} COMPONENT libpgraphic_dev)
+set(ZX_PC_FOLDER ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH ZX_PC_TO_PREFIX /${ZX_PC_FOLDER} /)
+string(REGEX REPLACE "/$" "" ZX_PC_TO_PREFIX "${ZX_PC_TO_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/library/pgraphic.pc.in ${CMAKE_BINARY_DIR}/library/pgraphic.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/library/pgraphic.pc DESTINATION ${ZX_PC_FOLDER} COMPONENT libpgraphic_dev)
+
 # The manual pages and each package's changelog, compressed as Debian keeps them, and copyright.
 find_program(ZX_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
     COMMAND ${ZX_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
     COMMENT "Compressing the changelog")
+# Debian keeps them in a folder named after the package, which for the library is not the component's name.
+set(ZX_PACKAGE_OF_libpgraphic libpgraphic${PGRAPHIC_SOVERSION})
+set(ZX_PACKAGE_OF_libpgraphic_dev libpgraphic-dev)
 foreach(component ${ZX_COMPONENTS})
+    set(package ${component})
+    if(ZX_PACKAGE_OF_${component})
+        set(package ${ZX_PACKAGE_OF_${component}})
+    endif()
     install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${component} COMPONENT ${component})
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
 set(compressed_files ${CMAKE_BINARY_DIR}/changelog.gz)
 foreach(page zephrix.1 pgraphic.1 frolicade.6)

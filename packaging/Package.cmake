@@ -1,5 +1,6 @@
-# "cpack -G DEB" from a configured build: the Debian packages pgraphic, zephrix and frolicade, one
-# per install component, from the source package zephrix-frolicade. Each one's Depends comes from
+# "cpack -G DEB" from a configured build: the Debian packages libpgraphic1, libpgraphic-dev,
+# pgraphic, zephrix and frolicade, one per install component, from the source package
+# zephrix-frolicade. Each one's Depends comes from
 # dpkg-shlibdeps over the programs and modules it ships (packaging/DebianDepends.cmake).
 set(CPACK_PACKAGE_NAME zephrix-frolicade)
 set(CPACK_PACKAGE_VENDOR "The zephrix and frolicade developers")
@@ -21,6 +22,36 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Each package's Description: its synopsis, then the extended text, one line each, an empty line
 # between paragraphs. No double quotes: cpack copies the text into its configuration unescaped.
+# The image library's shared object, with a shlibs file that makes programs built against it
+# depend on this version or a later one of the same soname, and the trigger that refreshes the
+# loader's cache. Both are written here: cpack's own would also give the packages of our private
+# modules maintainer scripts that call ldconfig.
+set(CPACK_DEBIAN_LIBPGRAPHIC_PACKAGE_NAME libpgraphic${PGRAPHIC_SOVERSION})
+set(CPACK_DEBIAN_LIBPGRAPHIC_PACKAGE_SECTION libs)
+set(ZX_PGRAPHIC_SHLIBS "libpgraphic ${PGRAPHIC_SOVERSION} libpgraphic${PGRAPHIC_SOVERSION} (>= ${PROJECT_VERSION})")
+file(WRITE ${CMAKE_BINARY_DIR}/libpgraphic-control/shlibs "${ZX_PGRAPHIC_SHLIBS}\n")
+set(CPACK_DEBIAN_LIBPGRAPHIC_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_BINARY_DIR}/libpgraphic-control/shlibs ${PROJECT_SOURCE_DIR}/packaging/libpgraphic/triggers)
+set(CPACK_DEBIAN_LIBPGRAPHIC_DESCRIPTION [[image library with colour reduction and image files
+pgraphic holds pictures as device-independent bitmaps of 1, 4, 8 or 24 bits,
+reduces their colours to fixed or optimised palettes with error diffusion,
+resizes them, and reads and writes BMP, JPEG, PNG, PCX, TGA, TIFF and the
+portable anymap formats.
+
+This package holds the shared library.]])
+
+set(CPACK_DEBIAN_LIBPGRAPHIC_DEV_PACKAGE_NAME libpgraphic-dev)
+set(CPACK_DEBIAN_LIBPGRAPHIC_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_LIBPGRAPHIC_DEV_PACKAGE_DEPENDS "libpgraphic${PGRAPHIC_SOVERSION} (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_LIBPGRAPHIC_DEV_DESCRIPTION [[image library with colour reduction and image files (development)
+pgraphic holds pictures as device-independent bitmaps of 1, 4, 8 or 24 bits,
+reduces their colours to fixed or optimised palettes with error diffusion,
+resizes them, and reads and writes BMP, JPEG, PNG, PCX, TGA, TIFF and the
+portable anymap formats.
+
+This package holds the C++ headers, the link to the shared library, a
+pkg-config file and a CMake package for find_package(pgraphic).]])
+
 set(CPACK_DEBIAN_PGRAPHIC_PACKAGE_NAME pgraphic)
 set(CPACK_DEBIAN_PGRAPHIC_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PGRAPHIC_DESCRIPTION [[command-line tool to show, inspect and convert images
@@ -82,6 +113,8 @@ set(CPACK_DEBIAN_FROLICADE_PACKAGE_SUGGESTS "xscreensaver, swayidle")
 
 # cpack reads this file for each package generator; it computes the Depends from the files built.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake CONTENT "\
+set(ZX_ELF_FILES_libpgraphic \"$<TARGET_FILE:pgraphic>\")
+set(ZX_SHLIBS_LOCAL \"${ZX_PGRAPHIC_SHLIBS}\")
 set(ZX_ELF_FILES_pgraphic \"$<TARGET_FILE:pgraphic_tool>;$<TARGET_FILE:pgraphic_viewer>\")
 set(ZX_ELF_FILES_zephrix \"$<TARGET_FILE:zephrix>;$<TARGET_FILE:zephrix_window>;$<TARGET_FILE:text_shaping>\")
 set(ZX_ELF_FILES_frolicade \"$<TARGET_FILE:frolicade>\")

@@ -4,10 +4,11 @@
 # run from there against a demo Windows folder (also by a user who cannot write the program's
 # folder), each file in exactly one package's component and none installed twice, zephrix's
 # Plymouth theme, its unit (systemd-analyze verify), settings and pictures' folder, the manual pages rendered
-# by man without a warning, the desktop entries and the AppStream metadata valid.
-# usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION
+# by man without a warning, the desktop entries and the AppStream metadata valid, and each of the
+# image library's installed headers complete on its own.
+# usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION LIBDIR SOVERSION
 set -euo pipefail
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 libdir=$4 soversion=$5
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/usr
@@ -15,6 +16,9 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# The programs find the image library where the system's loader looks; here it is in the scratch
+# prefix.
+export LD_LIBRARY_PATH=$prefix/$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
 expected=(
     bin/frolicade bin/pgraphic bin/zephrix
@@ -27,7 +31,15 @@ expected=(
     share/metainfo/invalid.users.frolicade.metainfo.xml share/metainfo/invalid.users.zephrix.metainfo.xml
     share/man/man1/pgraphic.1.gz share/man/man1/zephrix.1.gz share/man/man6/frolicade.6.gz
 )
-for package in pgraphic zephrix frolicade; do
+headers=(CodecSettings Dithering Exceptions Export FileFormat JpegSettings Messages OptimizedPalette Palettes
+    PixelGraphic PngSettings TiffSettings Types platform/Export platform/GlobalMemory platform/MessageBox platform/Stream)
+for header in "${headers[@]}"; do expected+=("include/pgraphic/$header.h"); done
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" | tr '[:upper:]' '[:lower:]')
+expected+=("$libdir/libpgraphic.so" "$libdir/libpgraphic.so.$soversion" "$libdir/libpgraphic.so.$version"
+    "$libdir/pkgconfig/pgraphic.pc" "$libdir/cmake/pgraphic/pgraphicConfig.cmake"
+    "$libdir/cmake/pgraphic/pgraphicConfigVersion.cmake" "$libdir/cmake/pgraphic/pgraphicTargets.cmake"
+    "$libdir/cmake/pgraphic/pgraphicTargets-${build_type:-noconfig}.cmake")
+for package in "libpgraphic$soversion" libpgraphic-dev pgraphic zephrix frolicade; do
     expected+=("share/doc/$package/changelog.gz" "share/doc/$package/copyright")
 done
 for page in "$source"/saver/resources/credits/*; do expected+=("share/frolicade/credits/${page##*/}"); done
@@ -77,7 +89,7 @@ done
 # Each file belongs to exactly one package's component, and one copy of each file is enough: only
 # the per-package documentation Debian asks for is repeated.
 components=$scratch/components
-for component in pgraphic zephrix frolicade; do
+for component in libpgraphic libpgraphic_dev pgraphic zephrix frolicade; do
     cmake --install "$build" --prefix "$components/$component" --component "$component" >/dev/null
 done
 diff <(cd "$prefix" && find . \( -type f -o -type l \) | sort) \
@@ -147,6 +159,13 @@ done
 for metainfo in "$prefix"/share/metainfo/*.xml; do
     appstreamcli validate --pedantic --no-net "$metainfo" >/dev/null ||
         fail "$metainfo is not valid AppStream metadata: $(appstreamcli validate --pedantic --no-net "$metainfo")"
+done
+
+# Each public header of the image library compiles on its own from the installed tree: none needs a
+# header that stays behind.
+for header in "${headers[@]}"; do
+    out=$(echo "#include <pgraphic/$header.h>" | c++ -std=c++20 -fsyntax-only -I"$prefix/include" -x c++ - 2>&1) ||
+        fail "the installed header pgraphic/$header.h does not compile on its own: $out"
 done
 
 [ "$failures" -eq 0 ] || exit 1

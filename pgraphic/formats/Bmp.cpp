@@ -2,10 +2,11 @@
 // image's raster, so they move in large blocks; RLE data and bit-field pixels are decoded here.
 #include "formats/Bmp.h"
 
+#include "formats/FileFailure.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
 #include "platform/Stream.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <array>
@@ -30,8 +31,15 @@ constexpr std::uint32_t BI_RLE8 = 1;
 constexpr std::uint32_t BI_RLE4 = 2;
 constexpr std::uint32_t BI_BITFIELDS = 3;
 
-[[noreturn]] void Fail(int number, std::string_view s1 = {}) {
-    throw EPGBMPFileFormatReader("BMP: " + PGMessage(number, s1));
+const std::string kFormat = "BMP";
+
+template <class TKind = EPGFileCorrupt> [[noreturn]] void Fail(int number, std::string_view s1 = {}) {
+    RaiseFileFailure<TKind, EPGBMPFileFormatReader>("BMP: " + PGMessage(number, s1), kFormat);
+}
+
+// An image index other than 0 is the caller's mistake, of no kind of its own.
+[[noreturn]] void FailIndex(int number) {
+    throw EPGBMPFileFormatReader("BMP: " + PGMessage(number, "Index"), kFormat);
 }
 
 std::uint16_t LE16(const std::uint8_t* p) {
@@ -49,10 +57,9 @@ void PutLE32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
 
-// Headers and colour tables the stream no longer holds fail as the stream's own short read, saying so.
+// Headers and colour tables the stream no longer holds fail as a cut file, saying so.
 void ReadExactly(platform::TStream& stream, std::uint8_t* bytes, std::size_t count) {
-    if (stream.Read(bytes, count) != count)
-        throw platform::EReadError("BMP: " + PGMessage(msg::UnexpectedEndOfFile));
+    if (stream.Read(bytes, count) != count) Fail<EPGFileCut>(msg::UnexpectedEndOfFile);
 }
 
 template <std::size_t N> std::array<std::uint8_t, N> ReadBytes(platform::TStream& stream) {
@@ -133,7 +140,8 @@ void CheckInfoHeader(const TInfoHeader& h) {
     const bool ok = h.Compression == BI_RGB || (h.Compression == BI_RLE8 && bits == 8 && h.Height >= 0) ||
                     (h.Compression == BI_RLE4 && bits == 4 && h.Height >= 0) ||
                     (h.Compression == BI_BITFIELDS && (bits == 16 || bits == 32));
-    if (!ok) Fail(msg::Invalid, "BitmapInfoHeader.biCompression");
+    // Compressions the format has and the reader does not take (JPEG, PNG ...), or not with that bit count.
+    if (!ok) Fail<EPGFileUnsupported>(msg::Invalid, "BitmapInfoHeader.biCompression");
     // The magnitude of INT_MIN cannot be taken.
     if (h.Height == INT32_MIN) Fail(msg::Invalid, "BitmapInfoHeader.biHeight");
 }
@@ -146,7 +154,7 @@ void CheckCoreHeader(std::uint16_t planes, std::uint16_t bits) {
 // Refuses a raster larger than the library holds before anything is allocated for it.
 void CheckRasterSize(std::int64_t width, std::int64_t height, int bits) {
     if (width < 0) return; // SetSize reports a negative width
-    if (RasterBytes(width, height, bits) > kMaxImageBytes) Fail(msg::InvalidSizeOf, "image");
+    if (RasterBytes(width, height, bits) > kMaxImageBytes) Fail<EPGTooLarge>(msg::InvalidSizeOf, "image");
 }
 
 // Reads `length` bytes into `target`: small amounts at once, larger ones in tenths with progress.
@@ -488,44 +496,50 @@ bool TBMPFileFormatReader::MatchesHeader(std::span<const std::uint8_t> Header) c
 }
 
 void TBMPFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphic, int ImageIndex) {
-    if (ImageIndex != 0) Fail(msg::Invalid, "Index");
-    const std::int64_t start = Stream.Position();
-    const auto fileHeader = ReadBytes<kFileHeaderSize>(Stream);
-    const std::int64_t pixelOffset = start + LE32(&fileHeader[10]);
-    const std::uint32_t headerSize = PeekHeaderSize(Stream);
-    if (headerSize == kCoreHeaderSize)
-        ReadDIB(Stream, Graphic, true, pixelOffset);
-    else if (IsInfoHeaderSize(headerSize))
-        ReadDIB(Stream, Graphic, false, pixelOffset);
-    else
-        Fail(msg::Invalid, "BitmapInfoHeader/BitmapCoreHeader");
+    WithStreamFailures<EPGBMPFileFormatReader>(kFormat, [&] {
+        if (ImageIndex != 0) FailIndex(msg::Invalid);
+        const std::int64_t start = Stream.Position();
+        const auto fileHeader = ReadBytes<kFileHeaderSize>(Stream);
+        const std::int64_t pixelOffset = start + LE32(&fileHeader[10]);
+        const std::uint32_t headerSize = PeekHeaderSize(Stream);
+        if (headerSize == kCoreHeaderSize)
+            ReadDIB(Stream, Graphic, true, pixelOffset);
+        else if (IsInfoHeaderSize(headerSize))
+            ReadDIB(Stream, Graphic, false, pixelOffset);
+        else
+            Fail<EPGFileUnsupported>(msg::Invalid, "BitmapInfoHeader/BitmapCoreHeader");
+    });
 }
 
 void TBMPFileFormatReader::GetInfo(platform::TStream& Stream, int ImageIndex, TPGImageInfo& Info) {
-    TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
-    if (ImageIndex != 0) Fail(msg::InvalidValueFor, "Index");
-    ReadBytes<kFileHeaderSize>(Stream);
-    const std::uint32_t headerSize = PeekHeaderSize(Stream);
-    if (headerSize == kCoreHeaderSize)
-        GetCoreInfo(Stream, Info);
-    else if (IsInfoHeaderSize(headerSize))
-        GetInfoHeaderInfo(Stream, Info);
-    else
-        Fail(msg::Invalid, "BitmapInfoHeader/BitmapCoreHeader");
-    Info.Colors = ColorsOfBitCount(Info.BitsPerPixel);
-    Info.ImageCount = 1;
+    WithStreamFailures<EPGBMPFileFormatReader>(kFormat, [&] {
+        TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
+        if (ImageIndex != 0) FailIndex(msg::InvalidValueFor);
+        ReadBytes<kFileHeaderSize>(Stream);
+        const std::uint32_t headerSize = PeekHeaderSize(Stream);
+        if (headerSize == kCoreHeaderSize)
+            GetCoreInfo(Stream, Info);
+        else if (IsInfoHeaderSize(headerSize))
+            GetInfoHeaderInfo(Stream, Info);
+        else
+            Fail<EPGFileUnsupported>(msg::Invalid, "BitmapInfoHeader/BitmapCoreHeader");
+        Info.Colors = ColorsOfBitCount(Info.BitsPerPixel);
+        Info.ImageCount = 1;
+    });
 }
 
 void TBMPFileFormatWriter::Write(platform::TStream& Stream, TPixelGraphic& Graphic) {
-    std::array<std::uint8_t, kFileHeaderSize> h{};
-    const std::uint32_t offBits =
-        std::uint32_t(kFileHeaderSize + kInfoHeaderSize + 4 * Graphic.PaletteCount());
-    h[0] = 'B';
-    h[1] = 'M';
-    PutLE32(&h[2], offBits + std::uint32_t(Graphic.ImageSize()));
-    PutLE32(&h[10], offBits);
-    Stream.WriteBuffer(h);
-    WriteDIB(Stream, Graphic);
+    WithStreamFailures<EPixelGraphic>(kFormat, [&] {
+        std::array<std::uint8_t, kFileHeaderSize> h{};
+        const std::uint32_t offBits =
+            std::uint32_t(kFileHeaderSize + kInfoHeaderSize + 4 * Graphic.PaletteCount());
+        h[0] = 'B';
+        h[1] = 'M';
+        PutLE32(&h[2], offBits + std::uint32_t(Graphic.ImageSize()));
+        PutLE32(&h[10], offBits);
+        Stream.WriteBuffer(h);
+        WriteDIB(Stream, Graphic);
+    });
 }
 
 void ReadDIB(platform::TStream& Stream, TPixelGraphic& Graphic, bool CoreHeader,

@@ -16,7 +16,7 @@ TByteReader::TByteReader(platform::TStream& stream, TEndOfFile endOfFile)
 void TByteReader::EndOfFile() const {
     FEndOfFile();
     // Only reached when a format's handler returned: the data has run out all the same.
-    PGRaise<EPixelGraphic>(msg::UnexpectedEndOfFile);
+    PGRaise<EPGFileCut>(msg::UnexpectedEndOfFile);
 }
 
 void TByteReader::Refill() {

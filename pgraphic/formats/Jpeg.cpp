@@ -5,10 +5,12 @@
 
 #include "formats/CodecGuard.h"
 #include "formats/CodecWarning.h"
+#include "formats/FileFailure.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
 #include "platform/Stream.h"
+#include "src/ActiveCodecSettings.h"
+#include "src/Progress.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -35,8 +37,24 @@ constexpr long kCodecMemory = 256L << 20;
 constexpr int kMaxScans = 256;
 constexpr std::int64_t kMaxBlockPasses = std::int64_t(1) << 26;
 
-[[noreturn]] void Fail(const std::string& text) {
-    throw EPGJPGFileFormatReaderWriter("JPG: " + text);
+const std::string kFormat = "JPG";
+
+template <class TKind = EPGFileCorrupt> [[noreturn]] void Fail(const std::string& text) {
+    RaiseFileFailure<TKind, EPGJPGFileFormatReaderWriter>("JPG: " + text, kFormat);
+}
+
+// The codec's errors that name a variant of the format rather than damage.
+bool IsUnsupportedVariant(int code) {
+    switch (code) {
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_BAD_PRECISION:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // What the codec's callbacks found, kept until the guarded call has returned.
@@ -45,6 +63,8 @@ struct TJpegSession {
     std::jmp_buf Jump{};
     char Message[JMSG_LENGTH_MAX] = {};
     int MessageCode = 0;
+    int WarningCode = 0;
+    bool Writing = false;
     bool TooManyScans = false;
     TPGWarningAction WarningAction = pgwaRaise;
     std::optional<std::string> WarningFailure;
@@ -52,11 +72,19 @@ struct TJpegSession {
 
     [[noreturn]] void Throw() const {
         if (StreamFailure) std::rethrow_exception(StreamFailure);
-        if (WarningFailure) throw EPGJPGFileFormatReaderWriter(*WarningFailure);
-        if (TooManyScans) Fail(PGMessage(msg::OutOfRange, "Scan count"));
+        if (WarningFailure) {
+            if (WarningCode == JWRN_JPEG_EOF)
+                RaiseFileFailure<EPGFileCut, EPGJPGFileFormatReaderWriter>(*WarningFailure, kFormat);
+            RaiseFileFailure<EPGFileCorrupt, EPGJPGFileFormatReaderWriter>(*WarningFailure, kFormat);
+        }
+        if (TooManyScans) Fail<EPGFileUnsupported>(PGMessage(msg::OutOfRange, "Scan count"));
         // jpeg_create_* reports a codec of another release through these two errors.
         if (MessageCode == JERR_BAD_LIB_VERSION || MessageCode == JERR_BAD_STRUCT_SIZE)
-            Fail("Invalid library version");
+            Fail<TNoKind>("Invalid library version");
+        // What the encoder refuses is the image it was given, not a file.
+        if (Writing) Fail<TNoKind>(Message);
+        if (IsUnsupportedVariant(MessageCode)) Fail<EPGFileUnsupported>(Message);
+        if (MessageCode == JERR_INPUT_EMPTY || MessageCode == JERR_INPUT_EOF) Fail<EPGFileCut>(Message);
         Fail(Message);
     }
 };
@@ -92,6 +120,7 @@ void OutputMessage(j_common_ptr info) {
     TJpegSession& session = SessionOf(info);
     char text[JMSG_LENGTH_MAX];
     info->err->format_message(info, text);
+    session.WarningCode = info->err->msg_code;
     if (!AcceptWarning(session, text)) std::longjmp(session.Jump, 1);
 }
 
@@ -249,7 +278,7 @@ public:
             },
             this);
         // The source never suspends, so a call without a row would repeat forever.
-        if (FRowsRead == 0) Fail(PGMessage(msg::UnexpectedEndOfFile));
+        if (FRowsRead == 0) Fail<EPGFileCut>(PGMessage(msg::UnexpectedEndOfFile));
     }
     void Finish() {
         Run([](void* info) { jpeg_finish_decompress(static_cast<j_decompress_ptr>(info)); });
@@ -272,6 +301,7 @@ class TJpegEncoder {
 public:
     TJpegEncoder(platform::TStream& stream, TPGWarningAction warningAction) {
         FSession.WarningAction = warningAction;
+        FSession.Writing = true;
         InstallErrorHandler(FSession, *reinterpret_cast<jpeg_common_struct*>(&FInfo));
         Run([](void* info) { jpeg_create_compress(static_cast<j_compress_ptr>(info)); });
         FDestination.Public = {};
@@ -332,7 +362,7 @@ private:
 // Refuses a raster larger than the library holds before the codec sets up any buffers for it.
 void CheckRasterSize(const jpeg_decompress_struct& info) {
     if (RasterBytes(info.image_width, info.image_height, 8 * info.num_components) > kMaxImageBytes)
-        Fail(PGMessage(msg::InvalidSizeOf, "image"));
+        Fail<EPGTooLarge>(PGMessage(msg::InvalidSizeOf, "image"));
 }
 
 // The largest reduction the codec offers (1/8, 1/4, 1/2) whose result still covers the size the
@@ -396,63 +426,68 @@ bool TJPGFileFormatReader::MatchesHeader(std::span<const std::uint8_t> Header) c
 }
 
 void TJPGFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphic, int ImageIndex) {
-    if (ImageIndex != 0) Fail(PGMessage(msg::Invalid, "Index"));
-    Graphic.SetGamma(DisplayGamma);
-    TJpegDecoder decoder(Stream, Graphic.ReadWarningAction());
-    jpeg_decompress_struct& info = decoder.Info();
-    decoder.ReadHeader();
-    CheckRasterSize(info);
-    info.scale_num = 1;
-    info.scale_denom = ScaleDenominator(info, Graphic);
-    info.dct_method = Graphic.FastJPEGDecode() ? JDCT_IFAST : J_DCT_METHOD(PGJPEGReadDCTMethod);
-    info.quantize_colors = FALSE;
-    info.dither_mode = JDITHER_NONE;
-    info.two_pass_quantize = FALSE;
-    // Colour rows come out in the image's blue-green-red order.
-    if (info.out_color_space == JCS_RGB) info.out_color_space = JCS_EXT_BGR;
-    decoder.Start();
+    WithStreamFailures<EPGJPGFileFormatReaderWriter>(kFormat, [&] {
+        if (ImageIndex != 0) Fail<TNoKind>(PGMessage(msg::Invalid, "Index"));
+        Graphic.SetGamma(DisplayGamma);
+        TJpegDecoder decoder(Stream, Graphic.ReadWarningAction());
+        jpeg_decompress_struct& info = decoder.Info();
+        decoder.ReadHeader();
+        CheckRasterSize(info);
+        info.scale_num = 1;
+        info.scale_denom = ScaleDenominator(info, Graphic);
+        info.dct_method =
+            Graphic.FastJPEGDecode() ? JDCT_IFAST : J_DCT_METHOD(ActiveCodecSettings().JPEGReadDCTMethod);
+        info.quantize_colors = FALSE;
+        info.dither_mode = JDITHER_NONE;
+        info.two_pass_quantize = FALSE;
+        // Colour rows come out in the image's blue-green-red order.
+        if (info.out_color_space == JCS_RGB) info.out_color_space = JCS_EXT_BGR;
+        decoder.Start();
 
-    TPixelFormat format;
-    if (info.output_components == 1) {
-        Graphic.SetPaletteIdent(pGray256);
-        format = pf8Bit;
-    } else if (info.output_components == 3) {
-        format = pf24Bit;
-    } else {
-        Fail(PGMessage(msg::NotSupportedSubformat));
-    }
-    Graphic.SetSize(std::int32_t(info.output_width), std::int32_t(info.output_height), format);
+        TPixelFormat format;
+        if (info.output_components == 1) {
+            Graphic.SetPaletteIdent(pGray256);
+            format = pf8Bit;
+        } else if (info.output_components == 3) {
+            format = pf24Bit;
+        } else {
+            Fail<EPGFileUnsupported>(PGMessage(msg::NotSupportedSubformat));
+        }
+        Graphic.SetSize(std::int32_t(info.output_width), std::int32_t(info.output_height), format);
 
-    bool aborted = false;
-    {
-        TPGProgressScope progress(Graphic);
-        while (info.output_scanline < info.output_height) {
-            decoder.ReadRow(Graphic.ScanLine(std::int32_t(info.output_scanline)));
-            if (progress.Step(int(info.output_scanline), int(info.output_height))) {
-                aborted = true;
-                break;
+        bool aborted = false;
+        {
+            TPGProgressScope progress(Graphic);
+            while (info.output_scanline < info.output_height) {
+                decoder.ReadRow(Graphic.ScanLine(std::int32_t(info.output_scanline)));
+                if (progress.Step(int(info.output_scanline), int(info.output_height))) {
+                    aborted = true;
+                    break;
+                }
             }
         }
-    }
-    if (!aborted) decoder.Finish();
+        if (!aborted) decoder.Finish();
+    });
 }
 
 void TJPGFileFormatReader::GetInfo(platform::TStream& Stream, int ImageIndex, TPGImageInfo& Info) {
-    TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
-    if (ImageIndex != 0) Fail(PGMessage(msg::InvalidValueFor, "Index"));
-    TJpegDecoder decoder(Stream, pgwaRaise);
-    jpeg_decompress_struct& info = decoder.Info();
-    decoder.ReadHeader();
-    Info.Width = std::int32_t(info.image_width);
-    Info.Height = std::int32_t(info.image_height);
-    std::string sub = ColorSpaceName(info.jpeg_color_space);
-    if (info.progressive_mode) sub += ", Progressive";
-    if (info.saw_Adobe_marker) sub = "Adope, " + sub;
-    if (info.saw_JFIF_marker) sub = "JFIF, " + sub;
-    Info.SubFormat = sub;
-    Info.Colors = ColorsOfComponents(info.num_components);
-    Info.BitsPerPixel = 8 * info.num_components;
-    Info.ImageCount = 1;
+    WithStreamFailures<EPGJPGFileFormatReaderWriter>(kFormat, [&] {
+        TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
+        if (ImageIndex != 0) Fail<TNoKind>(PGMessage(msg::InvalidValueFor, "Index"));
+        TJpegDecoder decoder(Stream, pgwaRaise);
+        jpeg_decompress_struct& info = decoder.Info();
+        decoder.ReadHeader();
+        Info.Width = std::int32_t(info.image_width);
+        Info.Height = std::int32_t(info.image_height);
+        std::string sub = ColorSpaceName(info.jpeg_color_space);
+        if (info.progressive_mode) sub += ", Progressive";
+        if (info.saw_Adobe_marker) sub = "Adope, " + sub;
+        if (info.saw_JFIF_marker) sub = "JFIF, " + sub;
+        Info.SubFormat = sub;
+        Info.Colors = ColorsOfComponents(info.num_components);
+        Info.BitsPerPixel = 8 * info.num_components;
+        Info.ImageCount = 1;
+    });
 }
 
 TJPGFileFormatWriter::TJPGFileFormatWriter(std::string extension, bool listInFilter)
@@ -462,33 +497,36 @@ TJPGFileFormatWriter::TJPGFileFormatWriter(std::string extension, bool listInFil
 }
 
 void TJPGFileFormatWriter::Write(platform::TStream& Stream, TPixelGraphic& Graphic) {
-    TJpegEncoder encoder(Stream, Graphic.ReadWarningAction());
-    jpeg_compress_struct& info = encoder.Info();
-    info.image_width = JDIMENSION(Graphic.Width());
-    info.image_height = JDIMENSION(Graphic.Height());
-    Graphic.UpdatePaletteIdent();
-    if (Graphic.PixelFormat() == pf24Bit) {
-        info.input_components = 3;
-        info.in_color_space = JCS_EXT_BGR;
-    } else if (Graphic.PixelFormat() == pf8Bit && Graphic.PaletteIdent() == pGray256) {
-        info.input_components = 1;
-        info.in_color_space = JCS_GRAYSCALE;
-    } else {
-        Fail(PGMessage(msg::InvalidValueFor, "BitCount"));
-    }
-    encoder.SetDefaults();
-    if (PGJPEGProgressive) encoder.SimpleProgression();
-    encoder.SetQuality(PGJPEGQuality);
-    info.dct_method = J_DCT_METHOD(PGJPEGWriteDCTMethod);
-    encoder.Start();
-    {
-        TPGProgressScope progress(Graphic);
-        while (info.next_scanline < info.image_height) {
-            encoder.WriteRow(Graphic.ScanLine(std::int32_t(info.next_scanline)));
-            progress.Step(int(info.next_scanline), int(info.image_height));
+    WithStreamFailures<EPGJPGFileFormatReaderWriter>(kFormat, [&] {
+        TJpegEncoder encoder(Stream, Graphic.ReadWarningAction());
+        jpeg_compress_struct& info = encoder.Info();
+        info.image_width = JDIMENSION(Graphic.Width());
+        info.image_height = JDIMENSION(Graphic.Height());
+        Graphic.UpdatePaletteIdent();
+        if (Graphic.PixelFormat() == pf24Bit) {
+            info.input_components = 3;
+            info.in_color_space = JCS_EXT_BGR;
+        } else if (Graphic.PixelFormat() == pf8Bit && Graphic.PaletteIdent() == pGray256) {
+            info.input_components = 1;
+            info.in_color_space = JCS_GRAYSCALE;
+        } else {
+            Fail<TNoKind>(PGMessage(msg::InvalidValueFor, "BitCount"));
         }
-    }
-    encoder.Finish();
+        encoder.SetDefaults();
+        const TCodecSettings settings = ActiveCodecSettings();
+        if (settings.JPEGProgressive) encoder.SimpleProgression();
+        encoder.SetQuality(settings.JPEGQuality);
+        info.dct_method = J_DCT_METHOD(settings.JPEGWriteDCTMethod);
+        encoder.Start();
+        {
+            TPGProgressScope progress(Graphic);
+            while (info.next_scanline < info.image_height) {
+                encoder.WriteRow(Graphic.ScanLine(std::int32_t(info.next_scanline)));
+                progress.Step(int(info.next_scanline), int(info.image_height));
+            }
+        }
+        encoder.Finish();
+    });
 }
 
 } // namespace pg

@@ -2,16 +2,11 @@
 #pragma once
 
 #include "pgraphic/FileFormat.h"
+#include "pgraphic/JpegSettings.h"
 
 #include <cstdint>
 
 namespace pg {
-
-// Library-wide JPEG settings, read by every read and write.
-inline std::uint8_t PGJPEGReadDCTMethod = 0;  // JDCT_ISLOW, unless the image asks for fast decoding
-inline std::uint8_t PGJPEGWriteDCTMethod = 2; // JDCT_FLOAT
-inline std::uint8_t PGJPEGQuality = 80;
-inline bool PGJPEGProgressive = false;
 
 class TJPGFileFormatReader : public TFileFormatReader {
 public:

@@ -3,10 +3,11 @@
 #include "formats/Pcx.h"
 
 #include "formats/ByteReader.h"
+#include "formats/FileFailure.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
 #include "platform/Stream.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <array>
@@ -22,11 +23,16 @@ constexpr std::size_t kHeaderSize = 128;
 constexpr std::int64_t kTrailingPaletteSize = 769;
 constexpr std::uint8_t kTrailingPaletteMarker = 0x0C;
 
-[[noreturn]] void Fail(int number, std::string_view s1 = {}) {
-    throw EPGPCXFileFormatReader("PCX: " + PGMessage(number, s1));
+const std::string kFormat = "PCX";
+
+template <class TKind = EPGFileCorrupt> [[noreturn]] void Fail(int number, std::string_view s1 = {}) {
+    RaiseFileFailure<TKind, EPGPCXFileFormatReader>("PCX: " + PGMessage(number, s1), kFormat);
+}
+[[noreturn]] void FailIndex(int number) {
+    throw EPGPCXFileFormatReader("PCX: " + PGMessage(number, "Index"), kFormat);
 }
 [[noreturn]] void EndOfFile() {
-    Fail(msg::UnexpectedEndOfFile);
+    Fail<EPGFileCut>(msg::UnexpectedEndOfFile);
 }
 
 struct THeader {
@@ -64,7 +70,7 @@ TPixelFormat FormatOf(const THeader& h) {
     if (h.BitsPerPixel == 1 && h.Planes == 4) return pf4Bit;
     if (h.BitsPerPixel == 8 && h.Planes == 1) return pf8Bit;
     if (h.BitsPerPixel == 8 && h.Planes == 3) return pf24Bit;
-    Fail(msg::UnknownSubformat);
+    Fail<EPGFileUnsupported>(msg::UnknownSubformat);
 }
 
 // The 256 colours at the end of the stream; the reader is back at its position afterwards, also
@@ -115,7 +121,7 @@ void SetUpPalette(platform::TStream& stream, TByteReader& reader, const THeader&
 void CheckRasterSize(std::int64_t width, std::int64_t height, TPixelFormat format) {
     if (width <= 0 || height <= 0) return; // the image reports negative sizes itself
     if (RasterBytes(width, height, BitsPerPixelOf(format)) > kMaxImageBytes)
-        Fail(msg::InvalidSizeOf, "image");
+        Fail<EPGTooLarge>(msg::InvalidSizeOf, "image");
 }
 
 // One scan line of run-length data. A run never continues into the next line: what would land
@@ -233,37 +239,46 @@ bool TPCXFileFormatReader::MatchesHeader(std::span<const std::uint8_t> Header) c
 }
 
 void TPCXFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphic, int ImageIndex) {
-    if (ImageIndex != 0) Fail(msg::Invalid, "Index");
-    Graphic.SetGamma(DisplayGamma);
-    TByteReader reader(Stream, EndOfFile);
-    const THeader h = ReadHeader(reader);
-    Graphic.SetHeight(0);
-    if (h.PaletteInfo != 1 || h.Reserved != 0) Fail(msg::UnknownSubformat);
-    Graphic.SetPixelFormat(FormatOf(h));
-    SetUpPalette(Stream, reader, h, Graphic);
-    CheckRasterSize(h.Width, h.Height, Graphic.PixelFormat());
-    Graphic.SetWidth(h.Width);
-    Graphic.SetHeight(h.Height);
+    WithStreamFailures<EPGPCXFileFormatReader>(kFormat, [&] {
+        if (ImageIndex != 0) FailIndex(msg::Invalid);
+        Graphic.SetGamma(DisplayGamma);
+        TByteReader reader(Stream, EndOfFile);
+        const THeader h = ReadHeader(reader);
+        Graphic.SetHeight(0);
+        if (h.PaletteInfo != 1 || h.Reserved != 0) Fail<EPGFileUnsupported>(msg::UnknownSubformat);
+        Graphic.SetPixelFormat(FormatOf(h));
+        SetUpPalette(Stream, reader, h, Graphic);
+        CheckRasterSize(h.Width, h.Height, Graphic.PixelFormat());
+        try {
+            Graphic.SetWidth(h.Width);
+            Graphic.SetHeight(h.Height);
+        } catch (const EPGInvalidSize& e) {
+            // The image's own size error, raised for the file's impossible size.
+            RaiseFileFailure<EPGFileCorrupt, EPGInvalidSize>(e.what(), kFormat);
+        }
 
-    std::vector<std::uint8_t> line(std::size_t(h.Planes) * h.BytesPerLine);
-    TPGProgressScope progress(Graphic);
-    for (std::int32_t y = 0; y < Graphic.Height(); ++y) {
-        DecodeLine(reader, line);
-        MoveLine(line, Graphic, y);
-        if (progress.Step(y, Graphic.Height())) break;
-    }
+        std::vector<std::uint8_t> line(std::size_t(h.Planes) * h.BytesPerLine);
+        TPGProgressScope progress(Graphic);
+        for (std::int32_t y = 0; y < Graphic.Height(); ++y) {
+            DecodeLine(reader, line);
+            MoveLine(line, Graphic, y);
+            if (progress.Step(y, Graphic.Height())) break;
+        }
+    });
 }
 
 void TPCXFileFormatReader::GetInfo(platform::TStream& Stream, int ImageIndex, TPGImageInfo& Info) {
-    TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
-    if (ImageIndex != 0) Fail(msg::InvalidValueFor, "Index");
-    TByteReader reader(Stream, EndOfFile);
-    const THeader h = ReadHeader(reader);
-    Info.BitsPerPixel = int(h.Planes) * h.BitsPerPixel;
-    Info.Width = h.Width;
-    Info.Height = h.Height;
-    Info.SubFormat = SubFormatOfVersion(h.Version);
-    Info.Colors = ColorsOfBits(Info.BitsPerPixel);
+    WithStreamFailures<EPGPCXFileFormatReader>(kFormat, [&] {
+        TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
+        if (ImageIndex != 0) FailIndex(msg::InvalidValueFor);
+        TByteReader reader(Stream, EndOfFile);
+        const THeader h = ReadHeader(reader);
+        Info.BitsPerPixel = int(h.Planes) * h.BitsPerPixel;
+        Info.Width = h.Width;
+        Info.Height = h.Height;
+        Info.SubFormat = SubFormatOfVersion(h.Version);
+        Info.Colors = ColorsOfBits(Info.BitsPerPixel);
+    });
 }
 
 } // namespace pg

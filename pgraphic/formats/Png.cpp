@@ -5,12 +5,13 @@
 
 #include "formats/CodecGuard.h"
 #include "formats/CodecWarning.h"
+#include "formats/FileFailure.h"
 #include "formats/PaletteCoverage.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/PngSettings.h"
-#include "pgraphic/Progress.h"
 #include "platform/Stream.h"
+#include "src/ActiveCodecSettings.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,14 +32,16 @@ constexpr png_uint_32 kMaxDimension = 1u << 24;
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 constexpr png_uint_32 kMaxAncillaryChunks = 1000;
 
-[[noreturn]] void Fail(const std::string& text) {
-    throw EPGPNGFileFormatReaderWriter("PNG: " + text);
+const std::string kFormat = "PNG";
+
+template <class TKind = EPGFileCorrupt> [[noreturn]] void Fail(const std::string& text) {
+    RaiseFileFailure<TKind, EPGPNGFileFormatReaderWriter>("PNG: " + text, kFormat);
 }
 
 // The codec's interface is stable within a release series of each library.
 void CheckLibraryVersions() {
     if (png_access_version_number() / 100 != PNG_LIBPNG_VER / 100 || zlibVersion()[0] != ZLIB_VERSION[0])
-        Fail("Invalid library version");
+        Fail<TNoKind>("Invalid library version");
 }
 
 // What the codec's callbacks found, kept until the guarded call has returned.
@@ -46,6 +49,7 @@ struct TPngSession {
     std::jmp_buf Jump{};
     char Message[256] = {};
     bool UnexpectedEnd = false;
+    bool Writing = false;
     TPGWarningAction WarningAction = pgwaRaise;
     std::optional<std::string> WarningFailure;
     std::exception_ptr Failure;
@@ -53,8 +57,13 @@ struct TPngSession {
 
     [[noreturn]] void Throw() const {
         if (Failure) std::rethrow_exception(Failure);
-        if (WarningFailure) throw EPGPNGFileFormatReaderWriter(*WarningFailure);
-        if (UnexpectedEnd) Fail(PGMessage(msg::UnexpectedEndOfFile));
+        // What the encoder refuses is the image it was given, not a file.
+        if (Writing && WarningFailure)
+            RaiseFileFailure<TNoKind, EPGPNGFileFormatReaderWriter>(*WarningFailure, kFormat);
+        if (Writing) Fail<TNoKind>(Message);
+        if (WarningFailure)
+            RaiseFileFailure<EPGFileCorrupt, EPGPNGFileFormatReaderWriter>(*WarningFailure, kFormat);
+        if (UnexpectedEnd) Fail<EPGFileCut>(PGMessage(msg::UnexpectedEndOfFile));
         Fail(Message);
     }
 };
@@ -151,6 +160,7 @@ struct TPngCodec {
     png_colorp Palette = nullptr;
     int PaletteCount = 0;
     double FileGamma = 0;
+    int CompressionLevel = -1;
     // The row the next row call reads or writes.
     png_bytep Row = nullptr;
 };
@@ -161,6 +171,7 @@ public:
     TPngCall(platform::TStream& stream, TPGWarningAction warningAction, bool writing) {
         FSession.Stream = &stream;
         FSession.WarningAction = warningAction;
+        FSession.Writing = writing;
         FCodec.Session = &FSession;
         FCodec.Writing = writing;
         try {
@@ -188,12 +199,13 @@ private:
                               : png_create_read_struct(PNG_LIBPNG_VER_STRING, c.Session, ErrorFn, WarningFn);
         });
         if (!FCodec.Png)
-            Fail(PGMessage(msg::Failed, writing ? "png_create_write_struct" : "png_create_read_struct"));
+            Fail<TNoKind>(
+                PGMessage(msg::Failed, writing ? "png_create_write_struct" : "png_create_read_struct"));
         Run([](void* state) {
             auto& c = *static_cast<TPngCodec*>(state);
             c.Info = png_create_info_struct(c.Png);
         });
-        if (!FCodec.Info) Fail(PGMessage(msg::Failed, "png_create_info_struct"));
+        if (!FCodec.Info) Fail<TNoKind>(PGMessage(msg::Failed, "png_create_info_struct"));
         Run([](void* state) {
             auto& c = *static_cast<TPngCodec*>(state);
             if (c.Writing) {
@@ -350,200 +362,211 @@ bool TPNGFileFormatReader::MatchesHeader(std::span<const std::uint8_t> Header) c
 }
 
 void TPNGFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphic, int ImageIndex) {
-    if (ImageIndex != 0) Fail(PGMessage(msg::Invalid, "Index"));
-    CheckLibraryVersions();
-    Graphic.SetGamma(DisplayGamma);
-    TPngCall call(Stream, Graphic.ReadWarningAction(), false);
-    png_structp png = call.Png();
-    png_infop info = call.Info();
-    TPngCodec& codec = call.Codec();
-    call.Run([](void* state) {
-        auto& c = *static_cast<TPngCodec*>(state);
-        png_read_info(c.Png, c.Info);
-    });
+    WithStreamFailures<EPGPNGFileFormatReaderWriter>(kFormat, [&] {
+        if (ImageIndex != 0) Fail<TNoKind>(PGMessage(msg::Invalid, "Index"));
+        CheckLibraryVersions();
+        const bool useFileBackground = ActiveCodecSettings().PNGUseFileBackground;
+        Graphic.SetGamma(DisplayGamma);
+        TPngCall call(Stream, Graphic.ReadWarningAction(), false);
+        png_structp png = call.Png();
+        png_infop info = call.Info();
+        TPngCodec& codec = call.Codec();
+        call.Run([](void* state) {
+            auto& c = *static_cast<TPngCodec*>(state);
+            png_read_info(c.Png, c.Info);
+        });
 
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    const int bitDepth = png_get_bit_depth(png, info);
-    const int colorType = png_get_color_type(png, info);
-    const int channels = png_get_channels(png, info);
-    const TPixelFormat format = FormatOf(channels, bitDepth);
-    // Refused before the codec sets up anything for the image.
-    if (RasterBytes(width, height, BitsPerPixelOf(format)) > kMaxImageBytes)
-        Fail(PGMessage(msg::InvalidSizeOf, "image"));
+        const png_uint_32 width = png_get_image_width(png, info);
+        const png_uint_32 height = png_get_image_height(png, info);
+        const int bitDepth = png_get_bit_depth(png, info);
+        const int colorType = png_get_color_type(png, info);
+        const int channels = png_get_channels(png, info);
+        const TPixelFormat format = FormatOf(channels, bitDepth);
+        // Refused before the codec sets up anything for the image.
+        if (RasterBytes(width, height, BitsPerPixelOf(format)) > kMaxImageBytes)
+            Fail<EPGTooLarge>(PGMessage(msg::InvalidSizeOf, "image"));
 
-    if (channels < 3 && colorType != PNG_COLOR_TYPE_PALETTE) Graphic.SetPaletteIdent(GrayPaletteOf(bitDepth));
+        if (channels < 3 && colorType != PNG_COLOR_TYPE_PALETTE)
+            Graphic.SetPaletteIdent(GrayPaletteOf(bitDepth));
 
-    std::optional<TRGB> fileBackgroundColor;
-    if (png_get_valid(png, info, PNG_INFO_tRNS) || (colorType & PNG_COLOR_MASK_ALPHA)) {
-        codec.Compose = true;
-        png_color_16p fileBackground = nullptr;
-        if (PGPNGUseFileBackground && png_get_bKGD(png, info, &fileBackground) && fileBackground) {
-            codec.Background = *fileBackground;
-            if (bitDepth == 16) codec.Background = EightBit(codec.Background);
-            codec.BackgroundGammaCode = PNG_BACKGROUND_GAMMA_FILE;
-            fileBackgroundColor = FileBackgroundColor(*fileBackground, bitDepth, colorType);
-        } else {
-            codec.Background = CallerBackground(Graphic.BackGroundColor(), bitDepth, colorType);
-            codec.BackgroundGammaCode = PNG_BACKGROUND_GAMMA_SCREEN;
+        std::optional<TRGB> fileBackgroundColor;
+        if (png_get_valid(png, info, PNG_INFO_tRNS) || (colorType & PNG_COLOR_MASK_ALPHA)) {
+            codec.Compose = true;
+            png_color_16p fileBackground = nullptr;
+            if (useFileBackground && png_get_bKGD(png, info, &fileBackground) && fileBackground) {
+                codec.Background = *fileBackground;
+                if (bitDepth == 16) codec.Background = EightBit(codec.Background);
+                codec.BackgroundGammaCode = PNG_BACKGROUND_GAMMA_FILE;
+                fileBackgroundColor = FileBackgroundColor(*fileBackground, bitDepth, colorType);
+            } else {
+                codec.Background = CallerBackground(Graphic.BackGroundColor(), bitDepth, colorType);
+                codec.BackgroundGammaCode = PNG_BACKGROUND_GAMMA_SCREEN;
+            }
         }
-    }
 
-    Graphic.SetGamma(DisplayGamma);
-    double fileGamma = 0;
-    if (png_get_gAMA(png, info, &fileGamma) && fileGamma > 0) Graphic.SetGamma(1.0L / float(fileGamma));
+        Graphic.SetGamma(DisplayGamma);
+        double fileGamma = 0;
+        if (png_get_gAMA(png, info, &fileGamma) && fileGamma > 0) Graphic.SetGamma(1.0L / float(fileGamma));
 
-    call.Run([](void* state) {
-        auto& c = *static_cast<TPngCodec*>(state);
-        if (c.Compose) png_set_background(c.Png, &c.Background, c.BackgroundGammaCode, 0, 1.0);
-        if (png_get_bit_depth(c.Png, c.Info) == 16) png_set_strip_16(c.Png);
-        if (png_get_color_type(c.Png, c.Info) & PNG_COLOR_MASK_COLOR) png_set_bgr(c.Png);
-        c.Passes = png_set_interlace_handling(c.Png);
-        png_read_update_info(c.Png, c.Info);
-    });
+        call.Run([](void* state) {
+            auto& c = *static_cast<TPngCodec*>(state);
+            if (c.Compose) png_set_background(c.Png, &c.Background, c.BackgroundGammaCode, 0, 1.0);
+            if (png_get_bit_depth(c.Png, c.Info) == 16) png_set_strip_16(c.Png);
+            if (png_get_color_type(c.Png, c.Info) & PNG_COLOR_MASK_COLOR) png_set_bgr(c.Png);
+            c.Passes = png_set_interlace_handling(c.Png);
+            png_read_update_info(c.Png, c.Info);
+        });
 
-    // The palette after the codec's transformations: entries made transparent by tRNS are
-    // composed over the background already.
-    if (colorType == PNG_COLOR_TYPE_PALETTE) {
-        png_colorp palette = nullptr;
-        int count = 0;
-        if (png_get_PLTE(png, info, &palette, &count) && palette) {
-            count = std::min(count, 256);
-            Graphic.SetPaletteCount(count);
-            for (int i = 0; i < count; ++i)
-                Graphic.SetPaletteEntry(i, RGB(palette[i].red, palette[i].green, palette[i].blue));
+        // The palette after the codec's transformations: entries made transparent by tRNS are
+        // composed over the background already.
+        if (colorType == PNG_COLOR_TYPE_PALETTE) {
+            png_colorp palette = nullptr;
+            int count = 0;
+            if (png_get_PLTE(png, info, &palette, &count) && palette) {
+                count = std::min(count, 256);
+                Graphic.SetPaletteCount(count);
+                for (int i = 0; i < count; ++i)
+                    Graphic.SetPaletteEntry(i, RGB(palette[i].red, palette[i].green, palette[i].blue));
+            }
         }
-    }
 
-    Graphic.SetSize(std::int32_t(width), std::int32_t(height), format);
-    // Set once the palette is in place: a palette image keeps its background as an index.
-    if (fileBackgroundColor) Graphic.SetBackGroundColor(*fileBackgroundColor);
-    // A transformation that left wider rows than the image's would write past them.
-    if (Graphic.Height() > 0 && png_get_rowbytes(png, info) > std::size_t(Graphic.BytesPerRow()))
-        Fail(PGMessage(msg::NotSupportedSubformat));
+        Graphic.SetSize(std::int32_t(width), std::int32_t(height), format);
+        // Set once the palette is in place: a palette image keeps its background as an index.
+        if (fileBackgroundColor) Graphic.SetBackGroundColor(*fileBackgroundColor);
+        // A transformation that left wider rows than the image's would write past them.
+        if (Graphic.Height() > 0 && png_get_rowbytes(png, info) > std::size_t(Graphic.BytesPerRow()))
+            Fail<EPGFileUnsupported>(PGMessage(msg::NotSupportedSubformat));
 
-    // Pixels may use indices beyond PLTE: the palette grows to cover them.
-    const TPaletteCoverageScope coverage(Graphic);
-    bool aborted = false;
-    {
-        TPGProgressScope progress(Graphic);
-        if (Graphic.Height() > 0 && Graphic.Width() > 0) {
-            const int passes = codec.Passes;
-            const int rows = Graphic.Height();
-            for (int pass = 0; pass < passes && !aborted; ++pass) {
-                for (int y = 0; y < rows; ++y) {
-                    codec.Row = Graphic.ScanLine(y);
-                    call.Run([](void* state) {
-                        auto& c = *static_cast<TPngCodec*>(state);
-                        png_read_rows(c.Png, &c.Row, nullptr, 1);
-                    });
-                    if (progress.Step(pass * rows + y, passes * rows)) {
-                        aborted = true;
-                        break;
+        // Pixels may use indices beyond PLTE: the palette grows to cover them.
+        const TPaletteCoverageScope coverage(Graphic);
+        bool aborted = false;
+        {
+            TPGProgressScope progress(Graphic);
+            if (Graphic.Height() > 0 && Graphic.Width() > 0) {
+                const int passes = codec.Passes;
+                const int rows = Graphic.Height();
+                for (int pass = 0; pass < passes && !aborted; ++pass) {
+                    for (int y = 0; y < rows; ++y) {
+                        codec.Row = Graphic.ScanLine(y);
+                        call.Run([](void* state) {
+                            auto& c = *static_cast<TPngCodec*>(state);
+                            png_read_rows(c.Png, &c.Row, nullptr, 1);
+                        });
+                        if (progress.Step(pass * rows + y, passes * rows)) {
+                            aborted = true;
+                            break;
+                        }
                     }
                 }
             }
+            // Also after an abort: the image never holds indices its 4-bit palette does not have.
+            if (bitDepth == 2) WidenTwoBitRows(Graphic);
         }
-        // Also after an abort: the image never holds indices its 4-bit palette does not have.
-        if (bitDepth == 2) WidenTwoBitRows(Graphic);
-    }
-    if (!aborted)
-        call.Run([](void* state) {
-            auto& c = *static_cast<TPngCodec*>(state);
-            png_read_end(c.Png, nullptr);
-        });
+        if (!aborted)
+            call.Run([](void* state) {
+                auto& c = *static_cast<TPngCodec*>(state);
+                png_read_end(c.Png, nullptr);
+            });
+    });
 }
 
 void TPNGFileFormatReader::GetInfo(platform::TStream& Stream, int ImageIndex, TPGImageInfo& Info) {
-    TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
-    if (ImageIndex != 0) Fail(PGMessage(msg::InvalidValueFor, "Index"));
-    TPngCall call(Stream, pgwaRaise, false);
-    call.Run([](void* state) {
-        auto& c = *static_cast<TPngCodec*>(state);
-        png_read_info(c.Png, c.Info);
-    });
-    png_structp png = call.Png();
-    png_infop info = call.Info();
-    const int colorType = png_get_color_type(png, info);
-    std::string sub = "GrayScale";
-    if (colorType & PNG_COLOR_MASK_PALETTE)
-        sub = "palette";
-    else if (colorType & PNG_COLOR_MASK_COLOR)
-        sub = "RGB";
-    if (colorType & PNG_COLOR_MASK_ALPHA) sub += ", alpha";
-    if (png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7) sub += ", interlaced";
-    Info.SubFormat = sub;
+    WithStreamFailures<EPGPNGFileFormatReaderWriter>(kFormat, [&] {
+        TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
+        if (ImageIndex != 0) Fail<TNoKind>(PGMessage(msg::InvalidValueFor, "Index"));
+        TPngCall call(Stream, pgwaRaise, false);
+        call.Run([](void* state) {
+            auto& c = *static_cast<TPngCodec*>(state);
+            png_read_info(c.Png, c.Info);
+        });
+        png_structp png = call.Png();
+        png_infop info = call.Info();
+        const int colorType = png_get_color_type(png, info);
+        std::string sub = "GrayScale";
+        if (colorType & PNG_COLOR_MASK_PALETTE)
+            sub = "palette";
+        else if (colorType & PNG_COLOR_MASK_COLOR)
+            sub = "RGB";
+        if (colorType & PNG_COLOR_MASK_ALPHA) sub += ", alpha";
+        if (png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7) sub += ", interlaced";
+        Info.SubFormat = sub;
 
-    static constexpr struct {
-        png_uint_32 Flag;
-        const char* Name;
-    } kOptional[] = {{PNG_INFO_gAMA, "gama"}, {PNG_INFO_sBIT, "sbit"}, {PNG_INFO_cHRM, "chrm"},
-                     {PNG_INFO_PLTE, "plte"}, {PNG_INFO_tRNS, "trns"}, {PNG_INFO_bKGD, "bkgd"},
-                     {PNG_INFO_hIST, "hist"}, {PNG_INFO_pHYs, "phys"}, {PNG_INFO_oFFs, "offs"},
-                     {PNG_INFO_tIME, "time"}};
-    std::string details;
-    for (const auto& item : kOptional) {
-        if (!png_get_valid(png, info, item.Flag)) continue;
-        details += details.empty() ? "(" : ", ";
-        details += item.Name;
-    }
-    if (!details.empty()) details += ")";
-    Info.Details = details;
-    Info.Width = std::int32_t(png_get_image_width(png, info));
-    Info.Height = std::int32_t(png_get_image_height(png, info));
-    const int depth = png_get_bit_depth(png, info) * png_get_channels(png, info);
-    Info.BitsPerPixel = depth;
-    Info.Colors = ColorsOfPixelDepth(depth);
-    Info.ImageCount = 1;
+        static constexpr struct {
+            png_uint_32 Flag;
+            const char* Name;
+        } kOptional[] = {{PNG_INFO_gAMA, "gama"}, {PNG_INFO_sBIT, "sbit"}, {PNG_INFO_cHRM, "chrm"},
+                         {PNG_INFO_PLTE, "plte"}, {PNG_INFO_tRNS, "trns"}, {PNG_INFO_bKGD, "bkgd"},
+                         {PNG_INFO_hIST, "hist"}, {PNG_INFO_pHYs, "phys"}, {PNG_INFO_oFFs, "offs"},
+                         {PNG_INFO_tIME, "time"}};
+        std::string details;
+        for (const auto& item : kOptional) {
+            if (!png_get_valid(png, info, item.Flag)) continue;
+            details += details.empty() ? "(" : ", ";
+            details += item.Name;
+        }
+        if (!details.empty()) details += ")";
+        Info.Details = details;
+        Info.Width = std::int32_t(png_get_image_width(png, info));
+        Info.Height = std::int32_t(png_get_image_height(png, info));
+        const int depth = png_get_bit_depth(png, info) * png_get_channels(png, info);
+        Info.BitsPerPixel = depth;
+        Info.Colors = ColorsOfPixelDepth(depth);
+        Info.ImageCount = 1;
+    });
 }
 
 void TPNGFileFormatWriter::Write(platform::TStream& Stream, TPixelGraphic& Graphic) {
-    CheckLibraryVersions();
-    TPngCall call(Stream, Graphic.ReadWarningAction(), true);
-    TPngCodec& codec = call.Codec();
-    codec.Width = png_uint_32(Graphic.Width());
-    codec.Height = png_uint_32(Graphic.Height());
-    std::vector<png_color> palette;
-    if (Graphic.PixelFormat() == pf24Bit) {
-        codec.BitDepth = 8;
-        codec.ColorType = PNG_COLOR_TYPE_RGB;
-    } else {
-        codec.BitDepth = Graphic.BitsPerPixel();
-        codec.ColorType = Graphic.PaletteIdent() == pGray256 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE;
-    }
-    if (codec.ColorType == PNG_COLOR_TYPE_PALETTE) {
-        for (std::int32_t i = 0; i < Graphic.PaletteCount(); ++i) {
-            const TRGB c = Graphic.GetPaletteEntry(i);
-            palette.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
+    WithStreamFailures<EPGPNGFileFormatReaderWriter>(kFormat, [&] {
+        CheckLibraryVersions();
+        TPngCall call(Stream, Graphic.ReadWarningAction(), true);
+        TPngCodec& codec = call.Codec();
+        codec.Width = png_uint_32(Graphic.Width());
+        codec.Height = png_uint_32(Graphic.Height());
+        std::vector<png_color> palette;
+        if (Graphic.PixelFormat() == pf24Bit) {
+            codec.BitDepth = 8;
+            codec.ColorType = PNG_COLOR_TYPE_RGB;
+        } else {
+            codec.BitDepth = Graphic.BitsPerPixel();
+            codec.ColorType =
+                Graphic.PaletteIdent() == pGray256 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE;
         }
-        codec.Palette = palette.data();
-        codec.PaletteCount = int(palette.size());
-    }
-    if (PGPNGWriteGamma) codec.FileGamma = double(float(1.0L / Graphic.Gamma()));
-    call.Run([](void* state) {
-        auto& c = *static_cast<TPngCodec*>(state);
-        png_set_IHDR(c.Png, c.Info, c.Width, c.Height, c.BitDepth, c.ColorType, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(c.Png, PGPNGCompressionLevel);
-        if (c.ColorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(c.Png, c.Info, c.Palette, c.PaletteCount);
-        if (c.FileGamma > 0) png_set_gAMA(c.Png, c.Info, c.FileGamma);
-        png_write_info(c.Png, c.Info);
-        png_set_bgr(c.Png);
-    });
-    {
-        TPGProgressScope progress(Graphic);
-        for (std::int32_t y = 0; y < Graphic.Height(); ++y) {
-            codec.Row = Graphic.ScanLine(y);
-            call.Run([](void* state) {
-                auto& c = *static_cast<TPngCodec*>(state);
-                png_write_rows(c.Png, &c.Row, 1);
-            });
-            progress.Step(y, Graphic.Height() - 1);
+        if (codec.ColorType == PNG_COLOR_TYPE_PALETTE) {
+            for (std::int32_t i = 0; i < Graphic.PaletteCount(); ++i) {
+                const TRGB c = Graphic.GetPaletteEntry(i);
+                palette.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
+            }
+            codec.Palette = palette.data();
+            codec.PaletteCount = int(palette.size());
         }
-    }
-    call.Run([](void* state) {
-        auto& c = *static_cast<TPngCodec*>(state);
-        png_write_end(c.Png, nullptr);
+        const TCodecSettings settings = ActiveCodecSettings();
+        codec.CompressionLevel = settings.PNGCompressionLevel;
+        if (settings.PNGWriteGamma) codec.FileGamma = double(float(1.0L / Graphic.Gamma()));
+        call.Run([](void* state) {
+            auto& c = *static_cast<TPngCodec*>(state);
+            png_set_IHDR(c.Png, c.Info, c.Width, c.Height, c.BitDepth, c.ColorType, PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            png_set_compression_level(c.Png, c.CompressionLevel);
+            if (c.ColorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(c.Png, c.Info, c.Palette, c.PaletteCount);
+            if (c.FileGamma > 0) png_set_gAMA(c.Png, c.Info, c.FileGamma);
+            png_write_info(c.Png, c.Info);
+            png_set_bgr(c.Png);
+        });
+        {
+            TPGProgressScope progress(Graphic);
+            for (std::int32_t y = 0; y < Graphic.Height(); ++y) {
+                codec.Row = Graphic.ScanLine(y);
+                call.Run([](void* state) {
+                    auto& c = *static_cast<TPngCodec*>(state);
+                    png_write_rows(c.Png, &c.Row, 1);
+                });
+                progress.Step(y, Graphic.Height() - 1);
+            }
+        }
+        call.Run([](void* state) {
+            auto& c = *static_cast<TPngCodec*>(state);
+            png_write_end(c.Png, nullptr);
+        });
     });
 }
 

@@ -2,14 +2,9 @@
 #pragma once
 
 #include "pgraphic/FileFormat.h"
+#include "pgraphic/PngSettings.h"
 
 namespace pg {
-
-// Library-wide PNG settings, read by every read and write.
-// Composite transparent files over their own bKGD colour when they have one.
-inline bool PGPNGUseFileBackground = true;
-// Write a gAMA chunk with the image's gamma.
-inline bool PGPNGWriteGamma = true;
 
 class TPNGFileFormatReader : public TFileFormatReader {
 public:

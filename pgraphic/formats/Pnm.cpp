@@ -4,10 +4,12 @@
 #include "formats/Pnm.h"
 
 #include "formats/ByteReader.h"
+#include "formats/FileFailure.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
 #include "platform/Stream.h"
+#include "src/ActiveCodecSettings.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <array>
@@ -21,12 +23,14 @@ namespace {
 
 constexpr std::string_view kPrefix = "PBM, PGM, PPM: ";
 
-[[noreturn]] void Fail(int number, std::string_view s1 = {}) {
-    throw EPGPxMFileFormatReader(std::string(kPrefix) + PGMessage(number, s1));
+const std::string kFormat = "PxM";
+
+template <class TKind = EPGFileCorrupt> [[noreturn]] void Fail(int number, std::string_view s1 = {}) {
+    RaiseFileFailure<TKind, EPGPxMFileFormatReader>(std::string(kPrefix) + PGMessage(number, s1), kFormat);
 }
 
 [[noreturn]] void EndOfFile() {
-    Fail(msg::UnexpectedEndOfFile);
+    Fail<EPGFileCut>(msg::UnexpectedEndOfFile);
 }
 
 // Numbers saturate here rather than wrap: a sample this large times 255 still fits in 64 bits.
@@ -97,13 +101,13 @@ struct THeader {
 int ReadMagic(TByteReader& reader) {
     if (reader.Byte() != 'P') Fail(msg::NotAFile, "PBM, PGM, PPM");
     const int form = int(reader.Byte()) - '0';
-    if (form < 1 || form > 6) Fail(msg::UnknownSubformat);
+    if (form < 1 || form > 6) Fail<EPGFileUnsupported>(msg::UnknownSubformat);
     return form;
 }
 
 std::int32_t Dimension(TTextReader& text) {
     const std::uint64_t n = text.Number();
-    if (n > std::uint64_t(INT32_MAX)) Fail(msg::NotSupportedSubformat);
+    if (n > std::uint64_t(INT32_MAX)) Fail<EPGTooLarge>(msg::NotSupportedSubformat);
     return std::int32_t(n);
 }
 
@@ -123,7 +127,7 @@ TPixelFormat FormatOf(int form) {
 // Refuses a raster larger than the library holds before anything is allocated for it.
 void CheckRasterSize(std::int64_t width, std::int64_t height, TPixelFormat format) {
     if (RasterBytes(width, height, BitsPerPixelOf(format)) > kMaxImageBytes)
-        Fail(msg::InvalidSizeOf, "image");
+        Fail<EPGTooLarge>(msg::InvalidSizeOf, "image");
 }
 
 // The pixel rows of each form; a row cut short by the end of the data keeps the pixels it got.
@@ -203,7 +207,7 @@ private:
 // ---- writing ----
 
 [[noreturn]] void FailWrite(std::string_view prefix, int number, std::string_view s1 = {}) {
-    throw EPGPxMFileFormatWriter(std::string(prefix) + PGMessage(number, s1));
+    throw EPGPxMFileFormatWriter(std::string(prefix) + PGMessage(number, s1), kFormat);
 }
 
 // Collects output and hands it to the stream 1024 bytes at a time.
@@ -258,9 +262,9 @@ std::array<bool, 256> BlackIndices(const TPixelGraphic& g) {
 }
 
 void WritePbmRow(TOutputBuffer& out, const TPixelGraphic& g, std::int32_t y,
-                 const std::array<bool, 256>& black) {
+                 const std::array<bool, 256>& black, bool binary) {
     const std::int32_t width = g.Width();
-    if (PGPxMBinary) {
+    if (binary) {
         std::uint8_t byte = 0;
         for (std::int32_t x = 0; x < width; ++x) {
             if (black[g.GetPixel(x, y) & 0xFF]) byte |= std::uint8_t(0x80 >> (x % 8));
@@ -278,9 +282,9 @@ void WritePbmRow(TOutputBuffer& out, const TPixelGraphic& g, std::int32_t y,
     out.Put('\n');
 }
 
-void WritePgmRow(TOutputBuffer& out, const TPixelGraphic& g, std::int32_t y) {
+void WritePgmRow(TOutputBuffer& out, const TPixelGraphic& g, std::int32_t y, bool binary) {
     const std::span<const std::uint8_t> row(g.ScanLine(y), std::size_t(g.Width()));
-    if (PGPxMBinary) {
+    if (binary) {
         for (std::uint8_t v : row) out.Put(v);
         return;
     }
@@ -292,9 +296,9 @@ void WritePgmRow(TOutputBuffer& out, const TPixelGraphic& g, std::int32_t y) {
     out.Put('\n');
 }
 
-void WritePpmRow(TOutputBuffer& out, const TPixelGraphic& g, std::int32_t y) {
+void WritePpmRow(TOutputBuffer& out, const TPixelGraphic& g, std::int32_t y, bool binary) {
     const std::span<const std::uint8_t> row(g.ScanLine(y), 3 * std::size_t(g.Width()));
-    if (PGPxMBinary) {
+    if (binary) {
         for (std::size_t i = 0; i < row.size(); i += 3) {
             out.Put(row[i + 2]);
             out.Put(row[i + 1]);
@@ -334,87 +338,98 @@ bool TPPMFileFormatReader::MatchesHeader(std::span<const std::uint8_t> Header) c
 }
 
 void TPxMFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphic, int ImageIndex) {
-    if (ImageIndex != 0) throw EPGPxMFileFormatReader("PxM: " + PGMessage(msg::Invalid, "Index"));
-    Graphic.SetGamma(DisplayGamma);
-    TByteReader reader(Stream, EndOfFile);
-    TTextReader text(reader);
-    const int form = ReadMagic(reader);
-    Graphic.SetWidth(0);
-    Graphic.SetHeight(0);
-    const TPixelFormat format = FormatOf(form);
-    Graphic.SetPixelFormat(format);
-    Graphic.SetPaletteIdent(format == pf1Bit ? pBlackWhite : format == pf8Bit ? pGray256 : pTrueColor);
+    WithStreamFailures<EPGPxMFileFormatReader>(kFormat, [&] {
+        if (ImageIndex != 0)
+            throw EPGPxMFileFormatReader("PxM: " + PGMessage(msg::Invalid, "Index"), kFormat);
+        Graphic.SetGamma(DisplayGamma);
+        TByteReader reader(Stream, EndOfFile);
+        TTextReader text(reader);
+        const int form = ReadMagic(reader);
+        Graphic.SetWidth(0);
+        Graphic.SetHeight(0);
+        const TPixelFormat format = FormatOf(form);
+        Graphic.SetPixelFormat(format);
+        Graphic.SetPaletteIdent(format == pf1Bit ? pBlackWhite : format == pf8Bit ? pGray256 : pTrueColor);
 
-    const std::int32_t width = Dimension(text);
-    Graphic.SetWidth(width);
-    const std::int32_t height = Dimension(text);
-    CheckRasterSize(width, height, format);
-    Graphic.SetHeight(height);
-    const bool bitmap = form == 1 || form == 4;
-    const std::uint64_t maxval = bitmap ? 1 : text.Number();
-    const bool binary = form >= 4;
-    // A maxval of 0 leaves nothing to scale by.
-    if (width <= 0 || height <= 0 || maxval == 0 || (binary && maxval > 255))
-        Fail(msg::NotSupportedSubformat);
+        const std::int32_t width = Dimension(text);
+        Graphic.SetWidth(width);
+        const std::int32_t height = Dimension(text);
+        CheckRasterSize(width, height, format);
+        Graphic.SetHeight(height);
+        const bool bitmap = form == 1 || form == 4;
+        const std::uint64_t maxval = bitmap ? 1 : text.Number();
+        const bool binary = form >= 4;
+        // A maxval of 0 leaves nothing to scale by.
+        // Binary samples of two bytes are a form of the format; the reader takes one-byte samples only.
+        if (binary && maxval > 255) Fail<EPGFileUnsupported>(msg::NotSupportedSubformat);
+        if (width <= 0 || height <= 0 || maxval == 0) Fail(msg::NotSupportedSubformat);
 
-    TRowDecoder rows(reader, Graphic, form, maxval);
-    TPGProgressScope progress(Graphic);
-    for (std::int32_t y = 0; y < height; ++y) {
-        rows.Decode(y);
-        if (progress.Step(y, height)) break;
-    }
+        TRowDecoder rows(reader, Graphic, form, maxval);
+        TPGProgressScope progress(Graphic);
+        for (std::int32_t y = 0; y < height; ++y) {
+            rows.Decode(y);
+            if (progress.Step(y, height)) break;
+        }
+    });
 }
 
 void TPxMFileFormatReader::GetInfo(platform::TStream& Stream, int ImageIndex, TPGImageInfo& Info) {
-    TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
-    if (ImageIndex != 0) Fail(msg::InvalidValueFor, "Index");
-    TByteReader reader(Stream, EndOfFile);
-    TTextReader text(reader);
-    const int form = ReadMagic(reader);
-    Info.SubFormat = form <= 3 ? "ASCII" : "Binary";
-    Info.BitsPerPixel = BitsPerPixelOf(FormatOf(form));
-    Info.Width = Dimension(text);
-    Info.Height = Dimension(text);
-    Info.Colors = Info.BitsPerPixel == 24 ? "16.7M" : std::to_string(1 << Info.BitsPerPixel);
+    WithStreamFailures<EPGPxMFileFormatReader>(kFormat, [&] {
+        TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
+        if (ImageIndex != 0)
+            throw EPGPxMFileFormatReader(std::string(kPrefix) + PGMessage(msg::InvalidValueFor, "Index"),
+                                         kFormat);
+        TByteReader reader(Stream, EndOfFile);
+        TTextReader text(reader);
+        const int form = ReadMagic(reader);
+        Info.SubFormat = form <= 3 ? "ASCII" : "Binary";
+        Info.BitsPerPixel = BitsPerPixelOf(FormatOf(form));
+        Info.Width = Dimension(text);
+        Info.Height = Dimension(text);
+        Info.Colors = Info.BitsPerPixel == 24 ? "16.7M" : std::to_string(1 << Info.BitsPerPixel);
+    });
 }
 
 void TPXMFileFormatWriter::Write(platform::TStream& Stream, TPixelGraphic& Graphic) {
-    if (Extension != "pbm" && Extension != "pgm" && Extension != "ppm")
-        FailWrite(kPrefix, msg::UnknownFileExtension, Extension);
-    if (Graphic.Width() < 1 || Graphic.Height() < 1) FailWrite(kPrefix, msg::ZeroWidthOrHeight);
+    WithStreamFailures<EPGPxMFileFormatWriter>(kFormat, [&] {
+        if (Extension != "pbm" && Extension != "pgm" && Extension != "ppm")
+            FailWrite(kPrefix, msg::UnknownFileExtension, Extension);
+        if (Graphic.Width() < 1 || Graphic.Height() < 1) FailWrite(kPrefix, msg::ZeroWidthOrHeight);
 
-    TOutputBuffer out(Stream);
-    const char kind = Extension[1];
-    const char digit = char((kind == 'b' ? '1' : kind == 'g' ? '2' : '3') + (PGPxMBinary ? 3 : 0));
-    out.Put('P');
-    out.Put(std::uint8_t(digit));
-    out.Put("\n" + std::to_string(Graphic.Width()) + " " + std::to_string(Graphic.Height()) + "\n");
-    if (kind != 'b') out.Put("255\n");
+        TOutputBuffer out(Stream);
+        const char kind = Extension[1];
+        const bool binary = ActiveCodecSettings().PxMBinary;
+        const char digit = char((kind == 'b' ? '1' : kind == 'g' ? '2' : '3') + (binary ? 3 : 0));
+        out.Put('P');
+        out.Put(std::uint8_t(digit));
+        out.Put("\n" + std::to_string(Graphic.Width()) + " " + std::to_string(Graphic.Height()) + "\n");
+        if (kind != 'b') out.Put("255\n");
 
-    // Nothing reaches the stream before the image is known to suit the form: the header is still
-    // in the buffer.
-    if (kind == 'b' && Graphic.PixelFormat() != pf1Bit && Graphic.PaletteIdent() != pBlackWhite)
-        FailWrite("PBM: ", msg::InvalidColorResolution);
-    // Palette indices are written as gray levels, which they are only in the gray ramp.
-    if (kind == 'g' && (Graphic.PixelFormat() != pf8Bit || !HasGrayRampPalette(Graphic)))
-        FailWrite("PGM: ", msg::InvalidColorResolution);
-    if (kind == 'p' && Graphic.PixelFormat() != pf24Bit) FailWrite("PPM: ", msg::InvalidColorResolution);
+        // Nothing reaches the stream before the image is known to suit the form: the header is still
+        // in the buffer.
+        if (kind == 'b' && Graphic.PixelFormat() != pf1Bit && Graphic.PaletteIdent() != pBlackWhite)
+            FailWrite("PBM: ", msg::InvalidColorResolution);
+        // Palette indices are written as gray levels, which they are only in the gray ramp.
+        if (kind == 'g' && (Graphic.PixelFormat() != pf8Bit || !HasGrayRampPalette(Graphic)))
+            FailWrite("PGM: ", msg::InvalidColorResolution);
+        if (kind == 'p' && Graphic.PixelFormat() != pf24Bit) FailWrite("PPM: ", msg::InvalidColorResolution);
 
-    {
-        const auto black = BlackIndices(Graphic);
-        TPGProgressScope progress(Graphic);
-        for (std::int32_t y = 0; y < Graphic.Height(); ++y) {
-            if (kind == 'b')
-                WritePbmRow(out, Graphic, y, black);
-            else if (kind == 'g')
-                WritePgmRow(out, Graphic, y);
-            else
-                WritePpmRow(out, Graphic, y);
-            // The writer always writes every row: an abort request is not consulted.
-            progress.Step(y, Graphic.Height());
+        {
+            const auto black = BlackIndices(Graphic);
+            TPGProgressScope progress(Graphic);
+            for (std::int32_t y = 0; y < Graphic.Height(); ++y) {
+                if (kind == 'b')
+                    WritePbmRow(out, Graphic, y, black, binary);
+                else if (kind == 'g')
+                    WritePgmRow(out, Graphic, y, binary);
+                else
+                    WritePpmRow(out, Graphic, y, binary);
+                // The writer always writes every row: an abort request is not consulted.
+                progress.Step(y, Graphic.Height());
+            }
         }
-    }
-    out.Flush();
+        out.Flush();
+    });
 }
 
 } // namespace pg

@@ -36,7 +36,7 @@ public:
     bool MatchesHeader(std::span<const std::uint8_t> Header) const override;
 };
 
-// Writes the form its Extension names, in ASCII unless PGPxMBinary is set.
+// Writes the form its Extension names, in ASCII unless the settings ask for the binary forms.
 class TPXMFileFormatWriter : public TFileFormatWriter {
 public:
     void Write(platform::TStream& Stream, TPixelGraphic& Graphic) override;

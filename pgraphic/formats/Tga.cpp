@@ -4,11 +4,12 @@
 #include "formats/Tga.h"
 
 #include "formats/ByteReader.h"
+#include "formats/FileFailure.h"
 #include "formats/PaletteCoverage.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
 #include "platform/Stream.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <array>
@@ -23,15 +24,20 @@ constexpr int kRunLengthBit = 8;
 constexpr int kRightToLeft = 0x10;
 constexpr int kTopToBottom = 0x20;
 
-[[noreturn]] void Fail(int number, std::string_view s1 = {}) {
-    throw EPGTGAFileFormatReader("TGA: " + PGMessage(number, s1));
+const std::string kFormat = "TGA";
+
+template <class TKind = EPGFileCorrupt> [[noreturn]] void Fail(int number, std::string_view s1 = {}) {
+    RaiseFileFailure<TKind, EPGTGAFileFormatReader>("TGA: " + PGMessage(number, s1), kFormat);
 }
+[[noreturn]] void FailIndex(int number) {
+    throw EPGTGAFileFormatReader("TGA: " + PGMessage(number, "Index"), kFormat);
+}
+// Run-length data and fixed-size blocks alike: what the stream no longer holds is a cut file.
 [[noreturn]] void RunLengthDataEnded() {
-    Fail(msg::UnexpectedEndOfFile);
+    Fail<EPGFileCut>(msg::UnexpectedEndOfFile);
 }
-// Fixed-size blocks that the stream no longer holds fail as the stream's own short read, saying so.
 [[noreturn]] void BlockCutShort() {
-    throw platform::EReadError("TGA: " + PGMessage(msg::UnexpectedEndOfFile));
+    Fail<EPGFileCut>(msg::UnexpectedEndOfFile);
 }
 
 struct THeader {
@@ -68,7 +74,7 @@ TRGB Color16(std::uint8_t lo, std::uint8_t hi) {
 // `MapFirst` on; indices past 255 are dropped and those before `MapFirst` stay black.
 std::vector<TRGB> ReadColorMap(TByteReader& in, const THeader& h) {
     if (h.MapEntryBits != 16 && h.MapEntryBits != 24 && h.MapEntryBits != 32)
-        Fail(msg::NotSupportedSubformat);
+        Fail<EPGFileUnsupported>(msg::NotSupportedSubformat);
     std::vector<TRGB> palette(std::size_t(std::min(256, h.MapFirst + h.MapLength)), 0);
     for (int i = 0; i < h.MapLength && std::size_t(h.MapFirst + i) < palette.size(); ++i) {
         TRGB c;
@@ -155,155 +161,163 @@ void StoreLine(const std::vector<std::uint8_t>& line, int depth, bool rightToLef
 } // namespace
 
 void TTGAFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphic, int ImageIndex) {
-    if (ImageIndex != 0) Fail(msg::Invalid, "Index");
-    const THeader h = ReadHeader(Stream);
-    if (h.Depth != 8 && h.Depth != 16 && h.Depth != 24 && h.Depth != 32) Fail(msg::NotSupportedSubformat);
-    const int bpp = BytesOf(h.Depth);
-    const bool runLength = (h.ImageType & kRunLengthBit) != 0;
-    TPixelGraphic& g = Graphic;
+    WithStreamFailures<EPGTGAFileFormatReader>(kFormat, [&] {
+        if (ImageIndex != 0) FailIndex(msg::Invalid);
+        const THeader h = ReadHeader(Stream);
+        if (h.Depth != 8 && h.Depth != 16 && h.Depth != 24 && h.Depth != 32)
+            Fail<EPGFileUnsupported>(msg::NotSupportedSubformat);
+        const int bpp = BytesOf(h.Depth);
+        const bool runLength = (h.ImageType & kRunLengthBit) != 0;
+        TPixelGraphic& g = Graphic;
 
-    const std::int64_t mapStart = Stream.Position() + h.IdLength;
-    const std::int64_t pixelStart = mapStart + std::int64_t(h.MapLength) * BytesOf(h.MapEntryBits);
-    const bool hasMap = h.Depth == 8 && h.ColorMapType == 1;
-    std::vector<TRGB> palette;
-    if (hasMap) {
-        TByteReader in(Stream, BlockCutShort);
-        in.Seek(mapStart);
-        palette = ReadColorMap(in, h);
-    }
-
-    // The pixels must be able to fit in what the file still holds before their raster is made: a
-    // run-length packet covers at most 128 pixels.
-    const std::int64_t pixels = std::int64_t(h.Width) * h.Height;
-    const std::int64_t left = std::max<std::int64_t>(0, Stream.Size() - pixelStart);
-    if (runLength) {
-        if ((pixels + 127) / 128 * (1 + bpp) > left) RunLengthDataEnded();
-    } else if (pixels * bpp > left) {
-        BlockCutShort();
-    }
-
-    g.SetSize(h.Width, h.Height, h.Depth == 8 ? pf8Bit : pf24Bit);
-    if (h.Depth == 8) {
-        if (!hasMap) {
-            g.SetPaletteIdent(pGray256);
-        } else {
-            g.SetPaletteCount(std::int32_t(palette.size()));
-            for (std::size_t i = 0; i < palette.size(); ++i) g.SetPaletteEntry(std::int32_t(i), palette[i]);
+        const std::int64_t mapStart = Stream.Position() + h.IdLength;
+        const std::int64_t pixelStart = mapStart + std::int64_t(h.MapLength) * BytesOf(h.MapEntryBits);
+        const bool hasMap = h.Depth == 8 && h.ColorMapType == 1;
+        std::vector<TRGB> palette;
+        if (hasMap) {
+            TByteReader in(Stream, BlockCutShort);
+            in.Seek(mapStart);
+            palette = ReadColorMap(in, h);
         }
-    } else {
-        g.SetPaletteIdent(pTrueColor);
-    }
-    if (g.GetEmpty()) return;
-    // Pixels may use indices beyond the colour map: the palette grows to cover them.
-    const TPaletteCoverageScope coverage(g);
 
-    const bool rightToLeft = (h.Descriptor & kRightToLeft) != 0;
-    const bool topToBottom = (h.Descriptor & kTopToBottom) != 0;
-    TByteReader in(Stream, runLength ? RunLengthDataEnded : BlockCutShort);
-    in.Seek(pixelStart);
-    TRunLengthDecoder decoder(in, bpp);
-    std::vector<std::uint8_t> line(std::size_t(g.Width()) * std::size_t(bpp));
-    const bool straight = !runLength && (h.Depth == 8 || h.Depth == 24) && !rightToLeft;
-    TPGProgressScope progress(g);
-    for (std::int32_t r = 0; r < g.Height(); ++r) {
-        const std::int32_t y = topToBottom ? r : g.Height() - 1 - r;
-        if (straight) {
-            // The file row is laid out as the image row: index bytes, or blue, green, red.
-            in.Read(std::span(g.ScanLine(y), line.size()));
-        } else {
-            if (runLength)
-                decoder.Fill(line);
-            else
-                in.Read(line);
-            StoreLine(line, h.Depth, rightToLeft, g, y);
+        // The pixels must be able to fit in what the file still holds before their raster is made: a
+        // run-length packet covers at most 128 pixels.
+        const std::int64_t pixels = std::int64_t(h.Width) * h.Height;
+        const std::int64_t left = std::max<std::int64_t>(0, Stream.Size() - pixelStart);
+        if (runLength) {
+            if ((pixels + 127) / 128 * (1 + bpp) > left) RunLengthDataEnded();
+        } else if (pixels * bpp > left) {
+            BlockCutShort();
         }
-        if (progress.Step(r, g.Height())) break;
-    }
+
+        g.SetSize(h.Width, h.Height, h.Depth == 8 ? pf8Bit : pf24Bit);
+        if (h.Depth == 8) {
+            if (!hasMap) {
+                g.SetPaletteIdent(pGray256);
+            } else {
+                g.SetPaletteCount(std::int32_t(palette.size()));
+                for (std::size_t i = 0; i < palette.size(); ++i)
+                    g.SetPaletteEntry(std::int32_t(i), palette[i]);
+            }
+        } else {
+            g.SetPaletteIdent(pTrueColor);
+        }
+        if (g.GetEmpty()) return;
+        // Pixels may use indices beyond the colour map: the palette grows to cover them.
+        const TPaletteCoverageScope coverage(g);
+
+        const bool rightToLeft = (h.Descriptor & kRightToLeft) != 0;
+        const bool topToBottom = (h.Descriptor & kTopToBottom) != 0;
+        TByteReader in(Stream, runLength ? RunLengthDataEnded : BlockCutShort);
+        in.Seek(pixelStart);
+        TRunLengthDecoder decoder(in, bpp);
+        std::vector<std::uint8_t> line(std::size_t(g.Width()) * std::size_t(bpp));
+        const bool straight = !runLength && (h.Depth == 8 || h.Depth == 24) && !rightToLeft;
+        TPGProgressScope progress(g);
+        for (std::int32_t r = 0; r < g.Height(); ++r) {
+            const std::int32_t y = topToBottom ? r : g.Height() - 1 - r;
+            if (straight) {
+                // The file row is laid out as the image row: index bytes, or blue, green, red.
+                in.Read(std::span(g.ScanLine(y), line.size()));
+            } else {
+                if (runLength)
+                    decoder.Fill(line);
+                else
+                    in.Read(line);
+                StoreLine(line, h.Depth, rightToLeft, g, y);
+            }
+            if (progress.Step(r, g.Height())) break;
+        }
+    });
 }
 
 void TTGAFileFormatReader::GetInfo(platform::TStream& Stream, int ImageIndex, TPGImageInfo& Info) {
-    TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
-    if (ImageIndex != 0) Fail(msg::InvalidValueFor, "Index");
-    const THeader h = ReadHeader(Stream);
-    switch (h.ImageType) {
-    case 1:
-    case 2:
-    case 3:
-        Info.SubFormat = "Uncompressed";
-        break;
-    case 9:
-    case 10:
-    case 11:
-        Info.SubFormat = "Run-length encoded";
-        break;
-    default:
-        Fail(msg::InvalidValueFor, "ImageType");
-    }
-    switch (h.ImageType & 7) {
-    case 1:
-        Info.Details = "Color-mapped";
-        break;
-    case 2:
-        Info.Details = "True-color";
-        break;
-    default:
-        Info.Details = "\"Black-and-white\"";
-    }
-    Info.Width = h.Width;
-    Info.Height = h.Height;
-    Info.BitsPerPixel = h.Depth;
-    Info.Colors = h.Depth < 24 ? std::to_string(1ull << h.Depth) : h.Depth == 24 ? "16.7M" : "16.7M ?";
-    Info.ImageCount = 1;
+    WithStreamFailures<EPGTGAFileFormatReader>(kFormat, [&] {
+        TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
+        if (ImageIndex != 0) FailIndex(msg::InvalidValueFor);
+        const THeader h = ReadHeader(Stream);
+        switch (h.ImageType) {
+        case 1:
+        case 2:
+        case 3:
+            Info.SubFormat = "Uncompressed";
+            break;
+        case 9:
+        case 10:
+        case 11:
+            Info.SubFormat = "Run-length encoded";
+            break;
+        default:
+            Fail<EPGFileUnsupported>(msg::InvalidValueFor, "ImageType");
+        }
+        switch (h.ImageType & 7) {
+        case 1:
+            Info.Details = "Color-mapped";
+            break;
+        case 2:
+            Info.Details = "True-color";
+            break;
+        default:
+            Info.Details = "\"Black-and-white\"";
+        }
+        Info.Width = h.Width;
+        Info.Height = h.Height;
+        Info.BitsPerPixel = h.Depth;
+        Info.Colors = h.Depth < 24 ? std::to_string(1ull << h.Depth) : h.Depth == 24 ? "16.7M" : "16.7M ?";
+        Info.ImageCount = 1;
+    });
 }
 
 void TTGAFileFormatWriter::Write(platform::TStream& Stream, TPixelGraphic& Graphic) {
-    const TPixelGraphic& g = Graphic;
-    auto fail = [](int number, std::string_view s1 = {}) {
-        throw EPGTGAFileFormatWriter("TGA: " + PGMessage(number, s1));
-    };
-    // Other pixel formats would need packing that the 8- and 24-bit layouts do not have.
-    if (g.PixelFormat() != pf8Bit && g.PixelFormat() != pf24Bit) fail(msg::NotSupportedSubformat);
-    if (g.Width() > 0xFFFF || g.Height() > 0xFFFF) fail(msg::InvalidSizeOf, "image");
+    WithStreamFailures<EPGTGAFileFormatWriter>(kFormat, [&] {
+        const TPixelGraphic& g = Graphic;
+        auto fail = [](int number, std::string_view s1 = {}) {
+            throw EPGTGAFileFormatWriter("TGA: " + PGMessage(number, s1), kFormat);
+        };
+        // Other pixel formats would need packing that the 8- and 24-bit layouts do not have.
+        if (g.PixelFormat() != pf8Bit && g.PixelFormat() != pf24Bit) fail(msg::NotSupportedSubformat);
+        if (g.Width() > 0xFFFF || g.Height() > 0xFFFF) fail(msg::InvalidSizeOf, "image");
 
-    const bool trueColor = g.PixelFormat() == pf24Bit;
-    const int mapLength = trueColor ? 0 : g.PaletteCount();
-    std::vector<std::uint8_t> head(std::size_t(kHeaderSize + 3 * mapLength), 0);
-    auto put16 = [&](std::size_t at, std::uint32_t v) {
-        head[at] = std::uint8_t(v);
-        head[at + 1] = std::uint8_t(v >> 8);
-    };
-    head[1] = trueColor ? 0 : 1;
-    head[2] = trueColor ? 2 : 1;
-    put16(5, std::uint32_t(mapLength));
-    head[7] = trueColor ? 0 : 24;
-    put16(12, std::uint32_t(g.Width()));
-    put16(14, std::uint32_t(g.Height()));
-    head[16] = trueColor ? 24 : 8;
-    for (int i = 0; i < mapLength; ++i) {
-        const TRGB c = g.GetPaletteEntry(i);
-        std::uint8_t* e = head.data() + kHeaderSize + 3 * i;
-        e[0] = GetBValue(c);
-        e[1] = GetGValue(c);
-        e[2] = GetRValue(c);
-    }
-    Stream.WriteBuffer(head);
-    if (g.GetEmpty()) return;
-
-    // Rows go out bottom row first, gathered into blocks of about 64 KiB.
-    const std::size_t rowBytes = std::size_t(g.Width()) * (trueColor ? 3 : 1);
-    const std::size_t rowsPerBlock = std::max<std::size_t>(1, 65536 / rowBytes);
-    std::vector<std::uint8_t> block;
-    block.reserve(rowsPerBlock * rowBytes);
-    TPGProgressScope progress(Graphic);
-    for (std::int32_t r = 0; r < g.Height(); ++r) {
-        const std::uint8_t* row = g.ScanLine(g.Height() - 1 - r);
-        block.insert(block.end(), row, row + rowBytes);
-        if (block.size() + rowBytes > block.capacity() || r + 1 == g.Height()) {
-            Stream.WriteBuffer(block);
-            block.clear();
+        const bool trueColor = g.PixelFormat() == pf24Bit;
+        const int mapLength = trueColor ? 0 : g.PaletteCount();
+        std::vector<std::uint8_t> head(std::size_t(kHeaderSize + 3 * mapLength), 0);
+        auto put16 = [&](std::size_t at, std::uint32_t v) {
+            head[at] = std::uint8_t(v);
+            head[at + 1] = std::uint8_t(v >> 8);
+        };
+        head[1] = trueColor ? 0 : 1;
+        head[2] = trueColor ? 2 : 1;
+        put16(5, std::uint32_t(mapLength));
+        head[7] = trueColor ? 0 : 24;
+        put16(12, std::uint32_t(g.Width()));
+        put16(14, std::uint32_t(g.Height()));
+        head[16] = trueColor ? 24 : 8;
+        for (int i = 0; i < mapLength; ++i) {
+            const TRGB c = g.GetPaletteEntry(i);
+            std::uint8_t* e = head.data() + kHeaderSize + 3 * i;
+            e[0] = GetBValue(c);
+            e[1] = GetGValue(c);
+            e[2] = GetRValue(c);
         }
-        progress.Step(r, g.Height());
-    }
+        Stream.WriteBuffer(head);
+        if (g.GetEmpty()) return;
+
+        // Rows go out bottom row first, gathered into blocks of about 64 KiB.
+        const std::size_t rowBytes = std::size_t(g.Width()) * (trueColor ? 3 : 1);
+        const std::size_t rowsPerBlock = std::max<std::size_t>(1, 65536 / rowBytes);
+        std::vector<std::uint8_t> block;
+        block.reserve(rowsPerBlock * rowBytes);
+        TPGProgressScope progress(Graphic);
+        for (std::int32_t r = 0; r < g.Height(); ++r) {
+            const std::uint8_t* row = g.ScanLine(g.Height() - 1 - r);
+            block.insert(block.end(), row, row + rowBytes);
+            if (block.size() + rowBytes > block.capacity() || r + 1 == g.Height()) {
+                Stream.WriteBuffer(block);
+                block.clear();
+            }
+            progress.Step(r, g.Height());
+        }
+    });
 }
 
 } // namespace pg

@@ -1,10 +1,12 @@
 // Tagged Image File Format: TIF/TIFF readers (uncompressed and PackBits strips) and the
-// multi-image TIF/TIFF writers. The settings both follow are in pgraphic/TiffSettings.h.
+// multi-image TIF/TIFF writers, following the TIFF members of TCodecSettings.
 #pragma once
 
 #include "pgraphic/FileFormat.h"
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 namespace pg {
 
@@ -36,9 +38,18 @@ public:
     void EndWrite(platform::TStream& Stream) override;
 
 private:
-    std::int64_t FBase = 0;     // where the TIFF data starts in the stream
-    bool FBigEndian = false;    // byte order of the file being written
-    std::int64_t FOpenLink = 0; // stream position of the link that the next directory fills
+    // Where a file being written stands. Kept per stream, so that one writer writes several files
+    // at once, from several threads.
+    struct TOpenFile {
+        std::int64_t Base = 0;     // where the TIFF data starts in the stream
+        bool BigEndian = false;    // byte order of the file being written
+        std::int64_t OpenLink = 0; // stream position of the link that the next directory fills
+    };
+    static TOpenFile Begin(platform::TStream& Stream);
+    static void Append(platform::TStream& Stream, TPixelGraphic& Graphic, TOpenFile& File);
+
+    std::mutex FLock;
+    std::map<const platform::TStream*, TOpenFile> FOpenFiles;
 };
 
 class TTIFFFileFormatWriter : public TTIFFileFormatWriter {

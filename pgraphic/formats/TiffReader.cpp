@@ -2,14 +2,15 @@
 // uncompressed or PackBits strips. Every count and offset from a directory is checked against the
 // stream before anything is allocated for it.
 #include "formats/ByteReader.h"
+#include "formats/FileFailure.h"
 #include "formats/PaletteCoverage.h"
 #include "formats/Tiff.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
-#include "pgraphic/TiffSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/Stream.h"
+#include "src/ActiveCodecSettings.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,15 +27,17 @@ constexpr std::uint32_t kCompressionNone = 1;
 constexpr std::uint32_t kCompressionPackBits = 32773;
 constexpr int kEntrySize = 12;
 
-[[noreturn]] void Fail(const std::string& text) {
-    throw EPGTIFFileFormatReader("TIFF: " + text);
+const std::string kFormat = "TIFF";
+
+template <class TKind = EPGFileCorrupt> [[noreturn]] void Fail(const std::string& text) {
+    RaiseFileFailure<TKind, EPGTIFFileFormatReader>("TIFF: " + text, kFormat);
 }
+// Compressed data and fixed-size blocks alike: what the stream no longer holds is a cut file.
 [[noreturn]] void DataEnded() {
-    Fail(PGMessage(msg::UnexpectedEndOfFile));
+    Fail<EPGFileCut>(PGMessage(msg::UnexpectedEndOfFile));
 }
-// Fixed-size blocks that the stream no longer holds fail as the stream's own short read, saying so.
 [[noreturn]] void BlockCutShort() {
-    throw platform::EReadError("TIFF: " + PGMessage(msg::UnexpectedEndOfFile));
+    Fail<EPGFileCut>(PGMessage(msg::UnexpectedEndOfFile));
 }
 
 struct TDirectory {
@@ -62,7 +65,8 @@ struct TEntry {
 // Reads a directory of the TIFF data that starts at `base`.
 class TDirectoryReader {
 public:
-    TDirectoryReader(platform::TStream& stream) : FStream(stream), FIn(stream, BlockCutShort) {}
+    TDirectoryReader(platform::TStream& stream)
+        : FStream(stream), FIn(stream, BlockCutShort), FSettings(ActiveCodecSettings()) {}
 
     TDirectory Read(int imageIndex) {
         TDirectory d;
@@ -80,8 +84,9 @@ public:
         d.BigEndian = FBigEndian;
 
         std::uint32_t chosen = first;
-        if (PGTIFFMultiImage) WalkChain(first, imageIndex, d.ImageCount, chosen);
-        if (imageIndex < 0 || imageIndex >= d.ImageCount) Fail(PGMessage(msg::Invalid, "Index"));
+        if (FSettings.TIFFMultiImage) WalkChain(first, imageIndex, d.ImageCount, chosen);
+        if (imageIndex < 0 || imageIndex >= d.ImageCount)
+            throw EPGTIFFileFormatReader("TIFF: " + PGMessage(msg::Invalid, "Index"), kFormat);
 
         FIn.Seek(FBase + chosen);
         const std::uint16_t count = U16();
@@ -121,7 +126,7 @@ private:
         int walked = 0;
         for (std::uint32_t offset = first; offset != 0;) {
             const std::int64_t at = FBase + offset;
-            if (at > size - 2 || walked >= PGTIFFMaxImages) {
+            if (at > size - 2 || walked >= FSettings.TIFFMaxImages) {
                 count = 1;
                 chosen = first;
                 return;
@@ -150,14 +155,14 @@ private:
         case kLong:
             return Get32(e.Value, 0);
         default:
-            Fail("Unsupported field Type: " + std::to_string(e.Type));
+            Fail<EPGFileUnsupported>("Unsupported field Type: " + std::to_string(e.Type));
         }
     }
 
     // The values of an array field; those that fit in the entry are read from the entry itself.
     std::vector<std::uint32_t> Array(const TEntry& e) {
         const int size = e.Type == kByte ? 1 : e.Type == kShort ? 2 : e.Type == kLong ? 4 : 0;
-        if (size == 0) Fail("Unsupported field Type: " + std::to_string(e.Type));
+        if (size == 0) Fail<EPGFileUnsupported>("Unsupported field Type: " + std::to_string(e.Type));
         const std::int64_t bytes = std::int64_t(e.Count) * size;
         std::vector<std::uint8_t> raw;
         if (bytes <= 4) {
@@ -219,9 +224,10 @@ private:
     }
 
     static void Check(TDirectory& d) {
-        if (d.PlanarConfiguration > 1) Fail(PGMessage(msg::Invalid, "PlanarConfiguration"));
+        if (d.PlanarConfiguration > 1)
+            Fail<EPGFileUnsupported>(PGMessage(msg::Invalid, "PlanarConfiguration"));
         const std::uint32_t spp = d.SamplesPerPixel;
-        if (spp != 1 && spp != 3 && spp != 4) Fail("Invalid SamplesPerPixel");
+        if (spp != 1 && spp != 3 && spp != 4) Fail<EPGFileUnsupported>("Invalid SamplesPerPixel");
         if (d.BitsPerSample.size() != spp) Fail("Invalid count of SamplesPerPixel");
         const auto all8 = [&] {
             return std::all_of(d.BitsPerSample.begin(), d.BitsPerSample.end(), [](auto b) { return b == 8; });
@@ -229,7 +235,8 @@ private:
         const std::uint32_t p = d.Photometric, b0 = d.BitsPerSample[0];
         const bool ok = ((p == 0 || p == 1 || p == 3) && spp == 1 && (b0 == 1 || b0 == 4 || b0 == 8)) ||
                         (p == 2 && (spp == 3 || spp == 4) && all8()) || (p == 5 && spp == 4 && all8());
-        if (!ok) Fail("Invalid SamplesPerPixel");
+        // Sample layouts of the format (16 bits, gray with alpha ...) that the reader does not take.
+        if (!ok) Fail<EPGFileUnsupported>("Invalid SamplesPerPixel");
         if (d.RowsPerStrip == 0) {
             if (d.StripOffsets.size() != 1) Fail("Invalid RowsPerStrip");
             d.RowsPerStrip = d.Height;
@@ -238,6 +245,7 @@ private:
 
     platform::TStream& FStream;
     TByteReader FIn;
+    TCodecSettings FSettings;
     std::int64_t FBase = 0;
     bool FBigEndian = false;
 };
@@ -250,7 +258,7 @@ void AcceptSingleStrip(const TPixelGraphic& g) {
     const std::string text = "TIFF: " + kStripCountMessage;
     const TPGWarningAction action = g.ReadWarningAction();
     if (action == pgwaIgnore) return;
-    if (action == pgwaRaise) throw EPGTIFFileFormatReader(text);
+    if (action == pgwaRaise) RaiseFileFailure<EPGFileCorrupt, EPGTIFFileFormatReader>(text, kFormat);
     platform::TMessageBoxRequest box{
         .Caption = "TIFF-Warning",
         .Text = text,
@@ -259,7 +267,7 @@ void AcceptSingleStrip(const TPixelGraphic& g) {
     };
     if (action == pgwaOKCancelBox) box.Buttons.push_back(platform::TMsgDlgBtn::mbCancel);
     if (platform::ShowMessageBox(box) != platform::TModalResult::mrOK && action == pgwaOKCancelBox)
-        throw EPGTIFFileFormatReader(text);
+        RaiseFileFailure<EPGFileCorrupt, EPGTIFFileFormatReader>(text, kFormat);
 }
 
 void CheckCompression(std::uint32_t compression) {
@@ -268,17 +276,17 @@ void CheckCompression(std::uint32_t compression) {
     case kCompressionPackBits:
         return;
     case 2:
-        Fail("Unsupported compression CCITT 1D");
+        Fail<EPGFileUnsupported>("Unsupported compression CCITT 1D");
     case 3:
-        Fail("Unsupported compression Group 3 Fax");
+        Fail<EPGFileUnsupported>("Unsupported compression Group 3 Fax");
     case 4:
-        Fail("Unsupported compression Group 4 Fax");
+        Fail<EPGFileUnsupported>("Unsupported compression Group 4 Fax");
     case 5:
-        Fail("Unsupported compression LZW");
+        Fail<EPGFileUnsupported>("Unsupported compression LZW");
     case 6:
-        Fail("Unsupported compression JPEG");
+        Fail<EPGFileUnsupported>("Unsupported compression JPEG");
     default:
-        Fail("Unsupported compression " + std::to_string(compression));
+        Fail<EPGFileUnsupported>("Unsupported compression " + std::to_string(compression));
     }
 }
 
@@ -289,8 +297,8 @@ void UnpackRow(TByteReader& in, std::span<std::uint8_t> row, std::int32_t y) {
         if (n == -128) continue;
         const std::size_t count = n >= 0 ? std::size_t(n) + 1 : std::size_t(1 - n);
         if (count > row.size() - out) {
-            throw EPGTIFFileFormatReader("TIFF (PackBits): " +
-                                         PGMessage(msg::InvalidCountOfBytesInRow, std::to_string(y)));
+            RaiseFileFailure<EPGFileCorrupt, EPGTIFFileFormatReader>(
+                "TIFF (PackBits): " + PGMessage(msg::InvalidCountOfBytesInRow, std::to_string(y)), kFormat);
         }
         if (n >= 0)
             in.Read(row.subspan(out, count));
@@ -314,154 +322,160 @@ bool TTIFFileFormatReader::MatchesHeader(std::span<const std::uint8_t> Header) c
 }
 
 void TTIFFileFormatReader::Read(platform::TStream& Stream, TPixelGraphic& Graphic, int ImageIndex) {
-    TDirectoryReader directory(Stream);
-    TDirectory d = directory.Read(ImageIndex);
-    const std::int64_t base = directory.Base();
-    CheckCompression(d.Compression);
-    if (d.Width == 0 || d.Height == 0) Fail(PGMessage(msg::ZeroWidthOrHeight));
-    if (d.Width > INT32_MAX || d.Height > INT32_MAX) Fail(PGMessage(msg::InvalidSizeOf, "image"));
+    WithStreamFailures<EPGTIFFileFormatReader>(kFormat, [&] {
+        TDirectoryReader directory(Stream);
+        TDirectory d = directory.Read(ImageIndex);
+        const std::int64_t base = directory.Base();
+        CheckCompression(d.Compression);
+        if (d.Width == 0 || d.Height == 0) Fail(PGMessage(msg::ZeroWidthOrHeight));
+        if (d.Width > INT32_MAX || d.Height > INT32_MAX)
+            Fail<EPGTooLarge>(PGMessage(msg::InvalidSizeOf, "image"));
 
-    TPixelGraphic& g = Graphic;
-    const std::int64_t height = d.Height;
-    // In 64 bits: RowsPerStrip 2^32 - 1 is TIFF's "one strip".
-    const std::int64_t strips = (height + d.RowsPerStrip - 1) / d.RowsPerStrip;
-    if (strips != std::int64_t(d.StripOffsets.size())) {
-        if (d.StripOffsets.size() != 1) Fail(kStripCountMessage);
-        AcceptSingleStrip(g);
-        d.RowsPerStrip = d.Height;
-    }
+        TPixelGraphic& g = Graphic;
+        const std::int64_t height = d.Height;
+        // In 64 bits: RowsPerStrip 2^32 - 1 is TIFF's "one strip".
+        const std::int64_t strips = (height + d.RowsPerStrip - 1) / d.RowsPerStrip;
+        if (strips != std::int64_t(d.StripOffsets.size())) {
+            if (d.StripOffsets.size() != 1) Fail(kStripCountMessage);
+            AcceptSingleStrip(g);
+            d.RowsPerStrip = d.Height;
+        }
 
-    const std::uint32_t bits = d.BitsPerSample[0];
-    // Palette pixels without any colours to show: there is nothing to make of them.
-    if (d.Photometric == 3 && bits > 1 && d.ColorMap.size() < 3) Fail("Palette image without ColorMap");
-    const TPixelFormat format = d.SamplesPerPixel != 1 ? pf24Bit
-                                : bits == 1            ? pf1Bit
-                                : bits == 4            ? pf4Bit
-                                                       : pf8Bit;
-    if (RasterBytes(d.Width, d.Height, BitsPerPixelOf(format)) > kMaxImageBytes)
-        Fail(PGMessage(msg::InvalidSizeOf, "image"));
-    const std::int64_t rowBytes = (std::int64_t(bits) * d.SamplesPerPixel * d.Width + 7) / 8;
-    // Each strip's rows must fit in what the stream holds from the strip on; a PackBits pair of
-    // bytes makes at most 128 bytes.
-    const bool packBits = d.Compression == kCompressionPackBits;
-    const std::int64_t size = Stream.Size();
-    for (std::size_t i = 0; i < d.StripOffsets.size(); ++i) {
-        const std::int64_t rows =
-            std::min<std::int64_t>(d.RowsPerStrip, height - std::int64_t(i) * d.RowsPerStrip);
-        const std::int64_t held = size - base - d.StripOffsets[i];
-        if (packBits ? held <= 0 || rows * rowBytes > held * 64 : rows * rowBytes > held)
-            packBits ? DataEnded() : BlockCutShort();
-    }
+        const std::uint32_t bits = d.BitsPerSample[0];
+        // Palette pixels without any colours to show: there is nothing to make of them.
+        if (d.Photometric == 3 && bits > 1 && d.ColorMap.size() < 3) Fail("Palette image without ColorMap");
+        const TPixelFormat format = d.SamplesPerPixel != 1 ? pf24Bit
+                                    : bits == 1            ? pf1Bit
+                                    : bits == 4            ? pf4Bit
+                                                           : pf8Bit;
+        if (RasterBytes(d.Width, d.Height, BitsPerPixelOf(format)) > kMaxImageBytes)
+            Fail<EPGTooLarge>(PGMessage(msg::InvalidSizeOf, "image"));
+        const std::int64_t rowBytes = (std::int64_t(bits) * d.SamplesPerPixel * d.Width + 7) / 8;
+        // Each strip's rows must fit in what the stream holds from the strip on; a PackBits pair of
+        // bytes makes at most 128 bytes.
+        const bool packBits = d.Compression == kCompressionPackBits;
+        const std::int64_t size = Stream.Size();
+        for (std::size_t i = 0; i < d.StripOffsets.size(); ++i) {
+            const std::int64_t rows =
+                std::min<std::int64_t>(d.RowsPerStrip, height - std::int64_t(i) * d.RowsPerStrip);
+            const std::int64_t held = size - base - d.StripOffsets[i];
+            if (packBits ? held <= 0 || rows * rowBytes > held * 64 : rows * rowBytes > held)
+                packBits ? DataEnded() : BlockCutShort();
+        }
 
-    g.SetSize(std::int32_t(d.Width), std::int32_t(d.Height), format);
-    if (format == pf1Bit) {
-        g.SetPaletteIdent(pBlackWhite);
-    } else if (format == pf24Bit) {
-        g.SetPaletteIdent(pTrueColor);
-    } else if (d.Photometric != 3) {
-        g.SetPaletteIdent(format == pf4Bit ? pGray16 : pGray256);
-    } else {
-        // A map longer than the bits address is cut; its green and blue thirds stay where they are.
-        const std::size_t third = d.ColorMap.size() / 3;
-        const std::size_t count = std::min<std::size_t>(third, std::size_t(1) << bits);
-        g.SetPaletteCount(std::int32_t(count));
-        for (std::size_t i = 0; i < count; ++i)
-            g.SetPaletteEntry(std::int32_t(i),
-                              RGB(std::uint8_t(d.ColorMap[i] >> 8), std::uint8_t(d.ColorMap[third + i] >> 8),
-                                  std::uint8_t(d.ColorMap[2 * third + i] >> 8)));
-    }
+        g.SetSize(std::int32_t(d.Width), std::int32_t(d.Height), format);
+        if (format == pf1Bit) {
+            g.SetPaletteIdent(pBlackWhite);
+        } else if (format == pf24Bit) {
+            g.SetPaletteIdent(pTrueColor);
+        } else if (d.Photometric != 3) {
+            g.SetPaletteIdent(format == pf4Bit ? pGray16 : pGray256);
+        } else {
+            // A map longer than the bits address is cut; its green and blue thirds stay where they are.
+            const std::size_t third = d.ColorMap.size() / 3;
+            const std::size_t count = std::min<std::size_t>(third, std::size_t(1) << bits);
+            g.SetPaletteCount(std::int32_t(count));
+            for (std::size_t i = 0; i < count; ++i)
+                g.SetPaletteEntry(std::int32_t(i), RGB(std::uint8_t(d.ColorMap[i] >> 8),
+                                                       std::uint8_t(d.ColorMap[third + i] >> 8),
+                                                       std::uint8_t(d.ColorMap[2 * third + i] >> 8)));
+        }
 
-    // A short colour map leaves indices without colours: the palette grows to cover them.
-    const TPaletteCoverageScope coverage(g);
-    const std::uint32_t pixelBits = bits * d.SamplesPerPixel;
-    const bool inverted = d.Photometric == 0;
-    const bool cmyk = d.Photometric == 5;
-    // Rows of up to 24 bits are unpacked straight into the raster; 32-bit rows need a buffer.
-    std::vector<std::uint8_t> buffer(pixelBits == 32 ? std::size_t(rowBytes) : 0);
-    TByteReader in(Stream, packBits ? DataEnded : BlockCutShort);
-    TPGProgressScope progress(g);
-    for (std::int32_t y = 0; y < g.Height(); ++y) {
-        if (y % d.RowsPerStrip == 0) in.Seek(base + d.StripOffsets[std::size_t(y / d.RowsPerStrip)]);
-        std::uint8_t* out = g.ScanLine(y);
-        const std::span<std::uint8_t> row =
-            pixelBits == 32 ? std::span(buffer) : std::span(out, std::size_t(rowBytes));
-        if (packBits)
-            UnpackRow(in, row, y);
-        else
-            in.Read(row);
-        switch (pixelBits) {
-        case 1:
-        case 4:
-        case 8:
-            // The raster packs pixels as the file does; white-is-zero values are inverted.
-            if (inverted)
-                for (auto& b : row) b = std::uint8_t(~b);
-            break;
-        case 24:
-            for (std::int64_t x = 0; x < d.Width; ++x) std::swap(out[3 * x], out[3 * x + 2]);
-            break;
-        default:
-            for (std::int64_t x = 0; x < d.Width; ++x) {
-                const std::uint8_t* p = buffer.data() + 4 * x;
-                std::uint8_t* o = out + 3 * x;
-                if (cmyk) {
-                    o[0] = std::uint8_t(std::max(255 - p[2] - p[3], 0));
-                    o[1] = std::uint8_t(std::max(255 - p[1] - p[3], 0));
-                    o[2] = std::uint8_t(std::max(255 - p[0] - p[3], 0));
-                } else {
-                    o[0] = p[2];
-                    o[1] = p[1];
-                    o[2] = p[0];
+        // A short colour map leaves indices without colours: the palette grows to cover them.
+        const TPaletteCoverageScope coverage(g);
+        const std::uint32_t pixelBits = bits * d.SamplesPerPixel;
+        const bool inverted = d.Photometric == 0;
+        const bool cmyk = d.Photometric == 5;
+        // Rows of up to 24 bits are unpacked straight into the raster; 32-bit rows need a buffer.
+        std::vector<std::uint8_t> buffer(pixelBits == 32 ? std::size_t(rowBytes) : 0);
+        TByteReader in(Stream, packBits ? DataEnded : BlockCutShort);
+        TPGProgressScope progress(g);
+        for (std::int32_t y = 0; y < g.Height(); ++y) {
+            if (y % d.RowsPerStrip == 0) in.Seek(base + d.StripOffsets[std::size_t(y / d.RowsPerStrip)]);
+            std::uint8_t* out = g.ScanLine(y);
+            const std::span<std::uint8_t> row =
+                pixelBits == 32 ? std::span(buffer) : std::span(out, std::size_t(rowBytes));
+            if (packBits)
+                UnpackRow(in, row, y);
+            else
+                in.Read(row);
+            switch (pixelBits) {
+            case 1:
+            case 4:
+            case 8:
+                // The raster packs pixels as the file does; white-is-zero values are inverted.
+                if (inverted)
+                    for (auto& b : row) b = std::uint8_t(~b);
+                break;
+            case 24:
+                for (std::int64_t x = 0; x < d.Width; ++x) std::swap(out[3 * x], out[3 * x + 2]);
+                break;
+            default:
+                for (std::int64_t x = 0; x < d.Width; ++x) {
+                    const std::uint8_t* p = buffer.data() + 4 * x;
+                    std::uint8_t* o = out + 3 * x;
+                    if (cmyk) {
+                        o[0] = std::uint8_t(std::max(255 - p[2] - p[3], 0));
+                        o[1] = std::uint8_t(std::max(255 - p[1] - p[3], 0));
+                        o[2] = std::uint8_t(std::max(255 - p[0] - p[3], 0));
+                    } else {
+                        o[0] = p[2];
+                        o[1] = p[1];
+                        o[2] = p[0];
+                    }
                 }
             }
+            if (progress.Step(y, g.Height())) break;
         }
-        if (progress.Step(y, g.Height())) break;
-    }
+    });
 }
 
 void TTIFFileFormatReader::GetInfo(platform::TStream& Stream, int ImageIndex, TPGImageInfo& Info) {
-    TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
-    TDirectoryReader directory(Stream);
-    const TDirectory d = directory.Read(ImageIndex);
-    Info.ImageCount = d.ImageCount;
-    std::string sub = d.BigEndian ? "M, " : "I, ";
-    switch (d.Compression) {
-    case 1:
-        sub += "Uncompr.";
-        break;
-    case 2:
-        sub += "CCITT 1D";
-        break;
-    case 3:
-        sub += "Group 3 F.";
-        break;
-    case 4:
-        sub += "Group 4 F.";
-        break;
-    case 5:
-        sub += "LZW";
-        break;
-    case 6:
-        sub += "JPEG";
-        break;
-    case kCompressionPackBits:
-        sub += "PackBits";
-        break;
-    default:
-        sub += std::to_string(d.Compression);
-    }
-    static const char* const kPhotometric[] = {", WhiteIsZero", ", BlackIsZero", ", RGB", ", RGB Palette", "",
-                                               ", CMYK"};
-    if (d.Photometric > 5 || d.Photometric == 4)
-        Fail("Unsupported photometric interpretation " + std::to_string(d.Photometric));
-    Info.SubFormat = sub + kPhotometric[d.Photometric];
-    if (d.Compression >= 2 && d.Compression <= 6) Info.Details = "(Unsupported compression)";
-    Info.Width = std::int32_t(d.Width);
-    Info.Height = std::int32_t(d.Height);
-    std::uint32_t sum = 0;
-    for (auto b : d.BitsPerSample) sum += b;
-    Info.BitsPerPixel = std::int32_t(sum);
-    Info.Colors = sum > 23 ? "16.7 M" : std::to_string(1ull << sum);
+    WithStreamFailures<EPGTIFFileFormatReader>(kFormat, [&] {
+        TFileFormatReader::GetInfo(Stream, ImageIndex, Info);
+        TDirectoryReader directory(Stream);
+        const TDirectory d = directory.Read(ImageIndex);
+        Info.ImageCount = d.ImageCount;
+        std::string sub = d.BigEndian ? "M, " : "I, ";
+        switch (d.Compression) {
+        case 1:
+            sub += "Uncompr.";
+            break;
+        case 2:
+            sub += "CCITT 1D";
+            break;
+        case 3:
+            sub += "Group 3 F.";
+            break;
+        case 4:
+            sub += "Group 4 F.";
+            break;
+        case 5:
+            sub += "LZW";
+            break;
+        case 6:
+            sub += "JPEG";
+            break;
+        case kCompressionPackBits:
+            sub += "PackBits";
+            break;
+        default:
+            sub += std::to_string(d.Compression);
+        }
+        static const char* const kPhotometric[] = {
+            ", WhiteIsZero", ", BlackIsZero", ", RGB", ", RGB Palette", "", ", CMYK"};
+        if (d.Photometric > 5 || d.Photometric == 4)
+            Fail<EPGFileUnsupported>("Unsupported photometric interpretation " +
+                                     std::to_string(d.Photometric));
+        Info.SubFormat = sub + kPhotometric[d.Photometric];
+        if (d.Compression >= 2 && d.Compression <= 6) Info.Details = "(Unsupported compression)";
+        Info.Width = std::int32_t(d.Width);
+        Info.Height = std::int32_t(d.Height);
+        std::uint32_t sum = 0;
+        for (auto b : d.BitsPerSample) sum += b;
+        Info.BitsPerPixel = std::int32_t(sum);
+        Info.Colors = sum > 23 ? "16.7 M" : std::to_string(1ull << sum);
+    });
 }
 
 } // namespace pg

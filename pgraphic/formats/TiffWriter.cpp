@@ -1,12 +1,13 @@
 // The TIFF writer: one directory per image, chained from the header, with the pixels in strips of
 // at most 32767 bytes, uncompressed or PackBits.
+#include "formats/FileFailure.h"
 #include "formats/PackBits.h"
 #include "formats/Tiff.h"
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
-#include "pgraphic/TiffSettings.h"
 #include "platform/Stream.h"
+#include "src/ActiveCodecSettings.h"
+#include "src/Progress.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,8 +23,10 @@ constexpr std::uint16_t kCompressionNone = 1;
 constexpr std::uint16_t kCompressionPackBits = 32773;
 constexpr std::int64_t kMaxStripBytes = 32767;
 
+const std::string kFormat = "TIFF";
+
 [[noreturn]] void Fail(const std::string& text) {
-    throw EPGTIFFileFormatWriter("TIFF: " + text);
+    throw EPGTIFFileFormatWriter("TIFF: " + text, kFormat);
 }
 
 // Bytes in the file's byte order.
@@ -75,7 +78,8 @@ std::int64_t RowBytesOf(const TPixelGraphic& g, bool cmyk) {
 }
 
 // Fills `row` with image row y as the file stores it.
-void FileRow(const TPixelGraphic& g, std::int32_t y, bool cmyk, std::vector<std::uint8_t>& row) {
+void FileRow(const TPixelGraphic& g, std::int32_t y, bool cmyk, bool whiteIsZero,
+             std::vector<std::uint8_t>& row) {
     const std::uint8_t* in = g.ScanLine(y);
     const std::int32_t w = g.Width();
     const std::size_t n = row.size();
@@ -86,9 +90,9 @@ void FileRow(const TPixelGraphic& g, std::int32_t y, bool cmyk, std::vector<std:
         // The raster packs 1- and 4-bit pixels as TIFF does: the first pixel in the high bits.
         std::memcpy(row.data(), in, n);
         const TPaletteIdent ident = g.PaletteIdent();
-        const bool invert = PGTIFFWhiteIsZero && ((g.PixelFormat() == pf1Bit && ident == pBlackWhite) ||
-                                                  (g.PixelFormat() == pf4Bit && ident == pGray16) ||
-                                                  (g.PixelFormat() == pf8Bit && ident == pGray256));
+        const bool invert = whiteIsZero && ((g.PixelFormat() == pf1Bit && ident == pBlackWhite) ||
+                                            (g.PixelFormat() == pf4Bit && ident == pGray16) ||
+                                            (g.PixelFormat() == pf8Bit && ident == pGray256));
         if (invert)
             for (auto& b : row) b = std::uint8_t(~b);
         // Bits past the last pixel stay clear.
@@ -120,8 +124,8 @@ void FileRow(const TPixelGraphic& g, std::int32_t y, bool cmyk, std::vector<std:
     }
 }
 
-std::uint16_t PhotometricOf(const TPixelGraphic& g, bool cmyk) {
-    const std::uint16_t gray = PGTIFFWhiteIsZero ? 0 : 1;
+std::uint16_t PhotometricOf(const TPixelGraphic& g, bool cmyk, bool whiteIsZero) {
+    const std::uint16_t gray = whiteIsZero ? 0 : 1;
     switch (g.PixelFormat()) {
     case pf1Bit:
         return gray;
@@ -144,44 +148,77 @@ TTIFFileFormatWriter::TTIFFileFormatWriter()
 }
 
 void TTIFFileFormatWriter::Write(platform::TStream& Stream, TPixelGraphic& Graphic) {
-    BeginWrite(Stream);
-    WriteImage(Stream, Graphic);
-    EndWrite(Stream);
+    WithStreamFailures<EPGTIFFileFormatWriter>(kFormat, [&] {
+        TOpenFile file = Begin(Stream);
+        Append(Stream, Graphic, file);
+    });
 }
 
 void TTIFFileFormatWriter::BeginWrite(platform::TStream& Stream) {
-    FBase = Stream.Position();
-    FBigEndian = PGTIFFBigEndian;
-    TOrderedBytes h(FBigEndian);
-    h.Bytes = {std::uint8_t(FBigEndian ? 'M' : 'I'), std::uint8_t(FBigEndian ? 'M' : 'I')};
-    h.U16(42);
-    h.U32(0);
-    Stream.WriteBuffer(h.Bytes);
-    FOpenLink = FBase + 4;
+    WithStreamFailures<EPGTIFFileFormatWriter>(kFormat, [&] {
+        const TOpenFile file = Begin(Stream);
+        const std::lock_guard lock(FLock);
+        FOpenFiles[&Stream] = file;
+    });
 }
 
 void TTIFFileFormatWriter::WriteImage(platform::TStream& Stream, TPixelGraphic& Graphic) {
+    WithStreamFailures<EPGTIFFileFormatWriter>(kFormat, [&] {
+        TOpenFile file;
+        {
+            const std::lock_guard lock(FLock);
+            const auto open = FOpenFiles.find(&Stream);
+            if (open == FOpenFiles.end()) Fail(PGMessage(msg::Invalid, "BeginWrite"));
+            file = open->second;
+        }
+        Append(Stream, Graphic, file);
+        const std::lock_guard lock(FLock);
+        FOpenFiles[&Stream] = file;
+    });
+}
+
+void TTIFFileFormatWriter::EndWrite(platform::TStream& Stream) {
+    // The last directory's link stays 0 and ends the chain.
+    const std::lock_guard lock(FLock);
+    FOpenFiles.erase(&Stream);
+}
+
+TTIFFileFormatWriter::TOpenFile TTIFFileFormatWriter::Begin(platform::TStream& Stream) {
+    TOpenFile file;
+    file.Base = Stream.Position();
+    file.BigEndian = ActiveCodecSettings().TIFFBigEndian;
+    TOrderedBytes h(file.BigEndian);
+    h.Bytes = {std::uint8_t(file.BigEndian ? 'M' : 'I'), std::uint8_t(file.BigEndian ? 'M' : 'I')};
+    h.U16(42);
+    h.U32(0);
+    Stream.WriteBuffer(h.Bytes);
+    file.OpenLink = file.Base + 4;
+    return file;
+}
+
+void TTIFFileFormatWriter::Append(platform::TStream& Stream, TPixelGraphic& Graphic, TOpenFile& File) {
     TPixelGraphic& g = Graphic;
-    const std::uint16_t compression = PGTIFFCompression;
+    const TCodecSettings settings = ActiveCodecSettings();
+    const std::uint16_t compression = settings.TIFFCompression;
     if (compression != kCompressionNone && compression != kCompressionPackBits) Fail("Internal Error");
     if (g.GetEmpty()) Fail(PGMessage(msg::ZeroWidthOrHeight));
-    const bool cmyk = PGTIFFWriteCMYK && g.PixelFormat() == pf24Bit;
+    const bool cmyk = settings.TIFFWriteCMYK && g.PixelFormat() == pf24Bit;
     const std::int64_t rowBytes = RowBytesOf(g, cmyk);
     const std::int64_t packedLimit = compression == kCompressionNone ? rowBytes : 2 * rowBytes;
     const std::int64_t rowsPerStrip = std::clamp<std::int64_t>(kMaxStripBytes / packedLimit, 1, g.Height());
     const std::int64_t stripCount = (g.Height() + rowsPerStrip - 1) / rowsPerStrip;
-    const std::uint16_t photometric = PhotometricOf(g, cmyk);
+    const std::uint16_t photometric = PhotometricOf(g, cmyk, settings.TIFFWhiteIsZero);
     const bool colorMap = photometric == 3;
     const int samples = g.PixelFormat() != pf24Bit ? 1 : cmyk ? 4 : 3;
 
     // Directories start on a word boundary.
-    if ((Stream.Position() - FBase) % 2 != 0) Stream.WriteBuffer("", 1);
+    if ((Stream.Position() - File.Base) % 2 != 0) Stream.WriteBuffer("", 1);
     const std::int64_t ifdAt = Stream.Position();
-    const auto offsetOf = [&](std::int64_t position) { return std::uint32_t(position - FBase); };
+    const auto offsetOf = [&](std::int64_t position) { return std::uint32_t(position - File.Base); };
     {
-        TOrderedBytes link(FBigEndian);
+        TOrderedBytes link(File.BigEndian);
         link.U32(offsetOf(ifdAt));
-        Stream.SetPosition(FOpenLink);
+        Stream.SetPosition(File.OpenLink);
         Stream.WriteBuffer(link.Bytes);
         Stream.SetPosition(ifdAt);
     }
@@ -197,7 +234,7 @@ void TTIFFileFormatWriter::WriteImage(platform::TStream& Stream, TPixelGraphic& 
     const std::int64_t countsAt = offsetsAt + (stripCount > 1 ? 4 * stripCount : 0);
     const std::int64_t dataAt = countsAt + (stripCount > 1 ? 4 * stripCount : 0);
 
-    TOrderedBytes d(FBigEndian);
+    TOrderedBytes d(File.BigEndian);
     std::size_t offsetsEntry = 0, countsEntry = 0;
     auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
         d.U16(tag);
@@ -228,7 +265,7 @@ void TTIFFileFormatWriter::WriteImage(platform::TStream& Stream, TPixelGraphic& 
     entry(279, kLong, std::uint32_t(stripCount), 0);
     entry(282, kRational, 1, offsetOf(xResAt));
     entry(283, kRational, 1, offsetOf(yResAt));
-    entry(296, kShort, 1, std::uint32_t(PGTIFFResolutionUnit + 1));
+    entry(296, kShort, 1, std::uint32_t(settings.TIFFResolutionUnit + 1));
     if (colorMap) entry(320, kShort, std::uint32_t(3 * mapEntries), offsetOf(mapAt));
     const std::size_t nextLink = d.Bytes.size();
     d.U32(0);
@@ -245,13 +282,13 @@ void TTIFFileFormatWriter::WriteImage(platform::TStream& Stream, TPixelGraphic& 
     }
     if (samples > 1)
         for (int s = 0; s < samples; ++s) d.U16(8);
-    for (const TPGTIFFRational& r : {PGTIFFXResolution, PGTIFFYResolution}) {
+    for (const TPGTIFFRational& r : {settings.TIFFXResolution, settings.TIFFYResolution}) {
         d.U32(r.Numerator);
         d.U32(r.Denominator);
     }
     d.Bytes.resize(std::size_t(dataAt - ifdAt));
     Stream.WriteBuffer(d.Bytes);
-    FOpenLink = ifdAt + std::int64_t(nextLink);
+    File.OpenLink = ifdAt + std::int64_t(nextLink);
 
     std::vector<std::uint32_t> stripOffsets, stripCounts;
     stripOffsets.reserve(std::size_t(stripCount));
@@ -263,13 +300,13 @@ void TTIFFileFormatWriter::WriteImage(platform::TStream& Stream, TPixelGraphic& 
         TPGProgressScope progress(g);
         for (std::int32_t y = 0; y < g.Height(); ++y) {
             if (y % rowsPerStrip == 0) {
-                if ((position - FBase) % 2 != 0) {
+                if ((position - File.Base) % 2 != 0) {
                     Stream.WriteBuffer("", 1);
                     ++position;
                 }
                 stripOffsets.push_back(offsetOf(position));
             }
-            FileRow(g, y, cmyk, row);
+            FileRow(g, y, cmyk, settings.TIFFWhiteIsZero, row);
             if (compression == kCompressionNone)
                 strip.insert(strip.end(), row.begin(), row.end());
             else
@@ -299,10 +336,6 @@ void TTIFFileFormatWriter::WriteImage(platform::TStream& Stream, TPixelGraphic& 
     Stream.SetPosition(ifdAt);
     Stream.WriteBuffer(d.Bytes);
     Stream.SetPosition(end);
-}
-
-void TTIFFileFormatWriter::EndWrite(platform::TStream&) {
-    // The last directory's link stays 0 and ends the chain.
 }
 
 } // namespace pg

@@ -4,10 +4,12 @@
 #include "pgraphic/Messages.h"
 #include "pgraphic/PixelGraphic.h"
 #include "platform/Stream.h"
+#include "src/ActiveCodecSettings.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <mutex>
 
 namespace pg {
 namespace {
@@ -27,6 +29,8 @@ std::string_view WithoutLeadingDot(std::string_view extension) {
 struct TRegistry {
     TReaderList Readers;
     TWriterList Writers;
+    // Held while a list is checked and sorted, so that lookups from several threads sort it once.
+    std::mutex SortLock;
     TRegistry() { RegisterBuiltinFormats(Readers, Writers); }
 };
 
@@ -35,9 +39,11 @@ TRegistry& Registry() {
     return registry;
 }
 
-// Sorts by lower-cased extension when any neighbouring pair is out of order.
+// Sorts by lower-cased extension when any neighbouring pair is out of order: after a registration,
+// or after a format's extension was changed.
 template <class List> List& Sorted(List& list) {
     auto byExtension = [](const auto& a, const auto& b) { return Lower(a->Extension) < Lower(b->Extension); };
+    const std::lock_guard lock(Registry().SortLock);
     if (!std::is_sorted(list.begin(), list.end(), byExtension))
         std::stable_sort(list.begin(), list.end(), byExtension);
     return list;
@@ -136,36 +142,44 @@ TFileFormatWriter* FindWriter(std::string_view Extension) {
     return nullptr;
 }
 
-bool GetImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex, TPGImageInfo& Info) {
+TPGImageInfo ReadImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex,
+                           const TCodecSettings& Settings) {
+    const TActiveCodecSettings active(Settings);
     TFileFormatReader* reader = FindReader(Stream, Extension);
-    if (!reader) return false;
-    std::int64_t start = 0;
+    if (!reader) PGRaise<EPGUnknownFileFormat>(msg::UnknownFileFormat);
+    const std::int64_t start = Stream.Position();
+    TPGImageInfo info;
+    info.Description = reader->Description;
     try {
-        start = Stream.Position();
+        reader->GetInfo(Stream, ImageIndex, info);
     } catch (...) {
-        return false;
-    }
-    bool read = false;
-    try {
-        Info.Description = reader->Description;
-        reader->GetInfo(Stream, ImageIndex, Info);
-        read = true;
-    } catch (...) {
-    }
-    // The caller's position is kept whether or not the reader understood the file.
-    try {
+        // The caller's position is kept whether or not the reader understood the file.
         Stream.SetPosition(start);
+        throw;
+    }
+    Stream.SetPosition(start);
+    return info;
+}
+
+TPGImageInfo ReadImageInfo(const std::string& FileName, int ImageIndex, const TCodecSettings& Settings) {
+    platform::TFileStream file(FileName, platform::TFileStream::TMode::OpenRead);
+    return ReadImageInfo(file, ExtensionOf(FileName), ImageIndex, Settings);
+}
+
+bool GetImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex, TPGImageInfo& Info) {
+    try {
+        Info = ReadImageInfo(Stream, Extension, ImageIndex);
+        return true;
     } catch (...) {
         return false;
     }
-    return read;
 }
 
 bool GetImageInfo(const std::string& FileName, int ImageIndex, TPGImageInfo& Info) {
     if (FileName.empty()) return false;
     try {
-        platform::TFileStream file(FileName, platform::TFileStream::TMode::OpenRead);
-        return GetImageInfo(file, ExtensionOf(FileName), ImageIndex, Info);
+        Info = ReadImageInfo(FileName, ImageIndex);
+        return true;
     } catch (...) {
         return false;
     }

@@ -3,6 +3,8 @@
 
 #include "pgraphic/Canvas.h"
 #include "pgraphic/Messages.h"
+#include "src/ErrorDiffusion.h"
+#include "src/NearestColorSearch.h"
 #include "src/RasterMemory.h"
 
 #include <algorithm>
@@ -21,7 +23,7 @@ void TRasterDeleter::operator()(std::uint8_t* p) const {
     FreeRaster(p, Bytes);
 }
 
-TPixelGraphic::TPixelGraphic() = default;
+TPixelGraphic::TPixelGraphic() : FNearest(std::make_unique<TNearestColorSearch>()) {}
 TPixelGraphic::~TPixelGraphic() = default;
 
 TPGCanvas& TPixelGraphic::Canvas() {
@@ -71,7 +73,7 @@ void TPixelGraphic::Resize(std::int32_t Width, std::int32_t Height, TPixelFormat
     if (imageSize > kMaxImageBytes) {
         FBytesPerRow = 0;
         FImageSize = 0;
-        PGRaise<EPixelGraphic>(msg::Failed, "CreateDIBSection");
+        PGRaise<EPGTooLarge>(msg::Failed, "CreateDIBSection");
     }
     FBytesPerRow = std::int32_t(bytesPerRow);
     FImageSize = std::int32_t(imageSize);
@@ -83,7 +85,7 @@ void TPixelGraphic::Resize(std::int32_t Width, std::int32_t Height, TPixelFormat
             FHeader.clear();
             FBytesPerRow = 0;
             FImageSize = 0;
-            PGRaise<EPixelGraphic>(msg::Failed, "CreateDIBSection");
+            PGRaise<EPGTooLarge>(msg::Failed, "CreateDIBSection");
         }
     }
     Changed();
@@ -229,14 +231,14 @@ void TPixelGraphic::SetBackGroundColor(TRGB Color) {
 void TPixelGraphic::SetUseColorCache(bool Value) {
     if (Value == FUseColorCache) return;
     FUseColorCache = Value;
-    FLastResultInvalid = true;
+    FNearest->ForgetLast();
     Changed();
 }
 
 void TPixelGraphic::SetRGBWeighting(bool Value) {
     if (Value == FRGBWeighting) return;
     FRGBWeighting = Value;
-    FLastResultInvalid = true;
+    FNearest->ForgetLast();
 }
 
 void TPixelGraphic::EndUpdate() {

@@ -6,6 +6,7 @@
 #include "pgraphic/PixelGraphic.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplacingFileStream.h"
+#include "src/ActiveCodecSettings.h"
 #include "src/ColorResolutionConversion.h"
 
 #include <array>
@@ -74,7 +75,9 @@ bool ConversionAccepted(const TPixelGraphic& image, const TWriterChoice& choice)
 
 using TWriteAction = std::function<void(TFileFormatWriter&, TPixelGraphic&)>;
 
-void SaveThroughWriter(TPixelGraphic& image, std::string_view extension, const TWriteAction& write) {
+void SaveThroughWriter(TPixelGraphic& image, std::string_view extension, const TCodecSettings& settings,
+                       const TWriteAction& write) {
+    const TActiveCodecSettings active(settings);
     const TWriterChoice choice = ChooseWriter(image, extension);
     if (choice.Target == choice.Current) {
         image.UpdatePaletteIdent();
@@ -92,8 +95,7 @@ void SaveThroughWriter(TPixelGraphic& image, std::string_view extension, const T
 void CorrectGamma(TPixelGraphic& image) {
     const long double exponent = image.Gamma() / DisplayGamma;
     // A damaged gamma value (zero, negative, not a number) is left alone rather than applied.
-    if (!GammaCorrection || !(exponent > 0) || !std::isfinite(exponent) || std::fabs(exponent - 1) <= 0.05L)
-        return;
+    if (!(exponent > 0) || !std::isfinite(exponent) || std::fabs(exponent - 1) <= 0.05L) return;
     std::array<std::uint8_t, 256> t{};
     for (int i = 1; i < 256; ++i)
         t[std::size_t(i)] =
@@ -137,21 +139,23 @@ void WriteAndCommit(platform::TReplacingFileStream& file, const std::string& fil
 
 } // namespace
 
-void TPixelGraphic::LoadFromFile(const std::string& FileName) {
-    LoadIndexFromFile(FileName, 0);
+void TPixelGraphic::LoadFromFile(const std::string& FileName, const TCodecSettings& Settings) {
+    LoadIndexFromFile(FileName, 0, Settings);
 }
 
-void TPixelGraphic::LoadIndexFromFile(const std::string& FileName, int ImageIndex) {
+void TPixelGraphic::LoadIndexFromFile(const std::string& FileName, int ImageIndex,
+                                      const TCodecSettings& Settings) {
     platform::TFileStream file(FileName, platform::TFileStream::TMode::OpenRead);
-    LoadIndexFromStream(file, ExtensionOf(FileName), ImageIndex);
+    LoadIndexFromStream(file, ExtensionOf(FileName), ImageIndex, Settings);
 }
 
-void TPixelGraphic::LoadFromStream(platform::TStream& Stream) {
-    LoadIndexFromStream(Stream, "", 0);
+void TPixelGraphic::LoadFromStream(platform::TStream& Stream, const TCodecSettings& Settings) {
+    LoadIndexFromStream(Stream, "", 0, Settings);
 }
 
-void TPixelGraphic::LoadIndexFromStream(platform::TStream& Stream, std::string_view Extension,
-                                        int ImageIndex) {
+void TPixelGraphic::LoadIndexFromStream(platform::TStream& Stream, std::string_view Extension, int ImageIndex,
+                                        const TCodecSettings& Settings) {
+    const TActiveCodecSettings active(Settings);
     BeginUpdate();
     try {
         SetSize(0, 0, pf24Bit);
@@ -159,7 +163,7 @@ void TPixelGraphic::LoadIndexFromStream(platform::TStream& Stream, std::string_v
         TFileFormatReader* reader = FindReader(Stream, Extension);
         if (!reader) PGRaise<EPGUnknownFileFormat>(msg::UnknownFileFormat);
         reader->Read(Stream, *this, ImageIndex);
-        CorrectGamma(*this);
+        if (Settings.GammaCorrection) CorrectGamma(*this);
         UpdatePaletteIdent();
     } catch (...) {
         EndUpdate();
@@ -168,28 +172,31 @@ void TPixelGraphic::LoadIndexFromStream(platform::TStream& Stream, std::string_v
     EndUpdate();
 }
 
-void TPixelGraphic::SaveToFile(const std::string& FileName) {
+void TPixelGraphic::SaveToFile(const std::string& FileName, const TCodecSettings& Settings) {
     // The new file is written beside the target and renamed over it when complete, so a failed
     // save neither leaves a partial file nor damages one that was there before.
-    SaveThroughWriter(*this, ExtensionOf(FileName), [&](TFileFormatWriter& writer, TPixelGraphic& image) {
-        platform::TReplacingFileStream file(FileName);
-        WriteAndCommit(file, FileName, [&] { writer.Write(file, image); });
-    });
+    SaveThroughWriter(*this, ExtensionOf(FileName), Settings,
+                      [&](TFileFormatWriter& writer, TPixelGraphic& image) {
+                          platform::TReplacingFileStream file(FileName);
+                          WriteAndCommit(file, FileName, [&] { writer.Write(file, image); });
+                      });
 }
 
-void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images) {
+void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images,
+                      const TCodecSettings& Settings) {
     if (Images.empty()) PGRaise<EPGEmpty>(msg::IsEmpty, "Images");
     if (Images.size() == 1) {
-        Images.front()->SaveToFile(FileName);
+        Images.front()->SaveToFile(FileName, Settings);
         return;
     }
-    TImagesFileWriter file(FileName);
+    TImagesFileWriter file(FileName, Settings);
     for (TPixelGraphic* image : Images) file.Add(*image);
     file.Commit();
 }
 
-TImagesFileWriter::TImagesFileWriter(const std::string& FileName)
-    : FFileName(FileName), FExtension(ExtensionOf(FileName)), FWriter(FindWriter(FExtension)) {
+TImagesFileWriter::TImagesFileWriter(const std::string& FileName, const TCodecSettings& Settings)
+    : FFileName(FileName), FSettings(Settings), FExtension(ExtensionOf(FileName)),
+      FWriter(FindWriter(FExtension)) {
     if (!FWriter) PGRaise<EPGUnknownExtension>(msg::UnknownFileExtension, FExtension);
     if (!FWriter->WritesSeveralImages)
         PGRaise<EPixelGraphic>(msg::Invalid, FWriter->ClassName() + ".WritesSeveralImages");
@@ -200,21 +207,27 @@ TImagesFileWriter::~TImagesFileWriter() = default;
 
 void TImagesFileWriter::Add(TPixelGraphic& Image) {
     ReportingWriteErrors(*FFile, FFileName, [&] {
-        if (!FBegun) FWriter->BeginWrite(*FFile);
+        if (!FBegun) {
+            const TActiveCodecSettings active(FSettings);
+            FWriter->BeginWrite(*FFile);
+        }
         FBegun = true;
-        SaveThroughWriter(Image, FExtension, [&](TFileFormatWriter& writer, TPixelGraphic& converted) {
-            writer.WriteImage(*FFile, converted);
-        });
+        SaveThroughWriter(Image, FExtension, FSettings,
+                          [&](TFileFormatWriter& writer, TPixelGraphic& converted) {
+                              writer.WriteImage(*FFile, converted);
+                          });
     });
 }
 
 void TImagesFileWriter::Commit() {
     if (!FBegun) PGRaise<EPGEmpty>(msg::IsEmpty, "Images");
+    const TActiveCodecSettings active(FSettings);
     WriteAndCommit(*FFile, FFileName, [&] { FWriter->EndWrite(*FFile); });
 }
 
-void TPixelGraphic::SaveToStreamAs(platform::TStream& Stream, std::string_view Extension) {
-    SaveThroughWriter(*this, Extension,
+void TPixelGraphic::SaveToStreamAs(platform::TStream& Stream, std::string_view Extension,
+                                   const TCodecSettings& Settings) {
+    SaveThroughWriter(*this, Extension, Settings,
                       [&](TFileFormatWriter& writer, TPixelGraphic& image) { writer.Write(Stream, image); });
 }
 

@@ -2,13 +2,14 @@
 #include "pgraphic/Messages.h"
 #include "pgraphic/Palettes.h"
 #include "pgraphic/PixelGraphic.h"
+#include "src/NearestColorSearch.h"
 
 #include <algorithm>
 
 namespace pg {
 
 void TPixelGraphic::InvalidatePaletteCaches() {
-    FLastResultInvalid = true;
+    FNearest->ForgetLast();
     FLogicalPaletteStale = true;
     FreeColorCache();
 }
@@ -20,7 +21,7 @@ void TPixelGraphic::SetPaletteCount(std::int32_t Count) {
         ReleaseCanvasHandle();
         FPalette.resize(std::size_t(Count), RGB(0, 0, 0));
         FPaletteIdent = Count > 0 ? pUnknown : pNone;
-        FLastResultInvalid = true;
+        FNearest->ForgetLast();
         if (!FHeader.empty()) {
             std::uint8_t* clrUsed = FHeader.data() + 32;
             for (int i = 0; i < 4; ++i) clrUsed[i] = std::uint8_t(std::uint32_t(Count) >> (8 * i));

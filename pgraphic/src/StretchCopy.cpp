@@ -1,7 +1,7 @@
 // TPixelGraphic: copying pixels from another image, scaled by nearest sample, two-point
 // interpolation or area average, and converted between pixel formats on the way.
 #include "pgraphic/PixelGraphic.h"
-#include "pgraphic/Progress.h"
+#include "src/Progress.h"
 #include "src/Resampling.h"
 
 #include <algorithm>

@@ -150,8 +150,9 @@ std::unique_ptr<TViewerWindow> OpenWindow(const QString& file) {
     const QSize shown =
         ShownSize(pg::view::sAlwaysKAR, full, FirstSize(full), screen ? screen->devicePixelRatio() : 1);
     // The picture is decoded while the window is made and mapped; it is painted with its first frame.
-    auto reading =
-        std::async(std::launch::async, [path, shown] { return pg::view::ReadForShowing(path, shown); });
+    auto reading = std::async(std::launch::async, [path, shown, settings = pg::TCodecSettings::Defaults()] {
+        return pg::view::ReadForShowing(path, shown, settings);
+    });
     auto window = std::make_unique<TViewerWindow>(file, full, FirstSize(full));
     window->show();
     window->ShowPicture(reading.get());

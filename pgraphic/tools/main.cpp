@@ -3,7 +3,6 @@
 #include "ProgressBar.h"
 #include "Viewer.h"
 #include "pgraphic/FileFormat.h"
-#include "pgraphic/Messages.h"
 #include "pgraphic/OptimizedPalette.h"
 #include "pgraphic/PixelGraphic.h"
 #include "pgraphic/TiffSettings.h"
@@ -43,14 +42,7 @@ template <class TAction> void ForFile(const std::string& file, TAction&& action)
 
 void PrintInfo(const TInfoCommand& command) {
     pg::TPGImageInfo info;
-    if (!pg::GetImageInfo(command.File, 0, info))
-        ForFile(command.File, [&] {
-            // Find out why, to say so: the file, the format, or the reader's own complaint.
-            platform::TFileStream file(command.File, platform::TFileStream::TMode::OpenRead);
-            pg::TFileFormatReader* reader = pg::FindReader(file, pg::ExtensionOf(command.File));
-            if (!reader) pg::PGRaise<pg::EPGUnknownFileFormat>(pg::msg::UnknownFileFormat);
-            reader->GetInfo(file, 0, info);
-        });
+    ForFile(command.File, [&] { info = pg::ReadImageInfo(command.File, 0); });
     std::printf("Description: %s\nSubFormat: %s\nDetails: %s\nWidth: %d\nHeight: %d\nColors: %s\n"
                 "BitsPerPixel: %d\nImageCount: %d\n",
                 info.Description.c_str(), info.SubFormat.c_str(), info.Details.c_str(), info.Width,

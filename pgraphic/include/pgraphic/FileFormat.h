@@ -1,6 +1,8 @@
 // Image file readers and writers and the two library-wide lists that hold them.
 #pragma once
 
+#include "pgraphic/CodecSettings.h"
+#include "pgraphic/Export.h"
 #include "pgraphic/Types.h"
 
 #include <cstdint>
@@ -41,9 +43,9 @@ constexpr TColorResolutions ResolutionSet(std::initializer_list<TColorResolution
 inline constexpr TColorResolutions kAllColorResolutions = 0xFF;
 
 // The resolution an image holds, from its pixel format and palette identity.
-TColorResolution ColorResolutionOf(const TPixelGraphic& image);
+PGRAPHIC_EXPORT TColorResolution ColorResolutionOf(const TPixelGraphic& image);
 // The user-visible name of a resolution ("256 colors").
-std::string ColorResolutionName(TColorResolution resolution);
+PGRAPHIC_EXPORT std::string ColorResolutionName(TColorResolution resolution);
 
 // What a reader reports about an image without reading its pixels.
 struct TPGImageInfo {
@@ -57,7 +59,7 @@ struct TPGImageInfo {
     std::int32_t ImageCount = 1;
 };
 
-class TFileFormatReaderWriter {
+class PGRAPHIC_EXPORT TFileFormatReaderWriter {
 public:
     TFileFormatReaderWriter(std::string extension, std::string description)
         : Extension(std::move(extension)), Description(std::move(description)) {}
@@ -70,7 +72,7 @@ public:
     std::string Description;
 };
 
-class TFileFormatReader : public TFileFormatReaderWriter {
+class PGRAPHIC_EXPORT TFileFormatReader : public TFileFormatReaderWriter {
 public:
     using TFileFormatReaderWriter::TFileFormatReaderWriter;
 
@@ -84,7 +86,7 @@ public:
     bool DetectsByContent = false;
 };
 
-class TFileFormatWriter : public TFileFormatReaderWriter {
+class PGRAPHIC_EXPORT TFileFormatWriter : public TFileFormatReaderWriter {
 public:
     TFileFormatWriter(std::string extension, std::string description, TColorResolutions canWrite)
         : TFileFormatReaderWriter(std::move(extension), std::move(description)),
@@ -107,32 +109,35 @@ using TReaderList = std::vector<std::unique_ptr<TFileFormatReader>>;
 using TWriterList = std::vector<std::unique_ptr<TFileFormatWriter>>;
 
 // The registered readers and writers, sorted by extension.
-const TReaderList& FileFormatReaders();
-const TWriterList& FileFormatWriters();
+PGRAPHIC_EXPORT const TReaderList& FileFormatReaders();
+PGRAPHIC_EXPORT const TWriterList& FileFormatWriters();
 
 // Adds a format after start-up (plug-ins, tests); the lists are re-sorted before the next lookup.
-void RegisterFileFormatReader(std::unique_ptr<TFileFormatReader> reader);
-void RegisterFileFormatWriter(std::unique_ptr<TFileFormatWriter> writer);
-void UnregisterFileFormatReader(const TFileFormatReader* reader);
-void UnregisterFileFormatWriter(const TFileFormatWriter* writer);
+// Registering, or changing a format's extension, must not run while another thread loads or saves.
+PGRAPHIC_EXPORT void RegisterFileFormatReader(std::unique_ptr<TFileFormatReader> reader);
+PGRAPHIC_EXPORT void RegisterFileFormatWriter(std::unique_ptr<TFileFormatWriter> writer);
+PGRAPHIC_EXPORT void UnregisterFileFormatReader(const TFileFormatReader* reader);
+PGRAPHIC_EXPORT void UnregisterFileFormatWriter(const TFileFormatWriter* writer);
 
 // The reader for the stream's content, else a reader without a signature test for Extension;
 // null when there is none. The stream position is left where it was.
-TFileFormatReader* FindReader(platform::TStream& Stream, std::string_view Extension);
+PGRAPHIC_EXPORT TFileFormatReader* FindReader(platform::TStream& Stream, std::string_view Extension);
 // The first writer whose extension equals Extension (case-insensitive, one leading dot dropped).
-TFileFormatWriter* FindWriter(std::string_view Extension);
+PGRAPHIC_EXPORT TFileFormatWriter* FindWriter(std::string_view Extension);
 
 // Saves several images into one file, each converted as SaveToFile converts it; the writer for the
 // file's extension must hold several images (WritesSeveralImages) unless there is just one.
-void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images);
+PGRAPHIC_EXPORT void SaveImagesToFile(const std::string& FileName, std::span<TPixelGraphic* const> Images,
+                                      const TCodecSettings& Settings = TCodecSettings::Defaults());
 
 // Writes several images into one file one at a time, so that only the image being added need be
 // held: each is converted as SaveToFile converts it. The file appears complete on Commit; without
 // Commit nothing is left. The writer for the file's extension must hold several images
 // (WritesSeveralImages).
-class TImagesFileWriter {
+class PGRAPHIC_EXPORT TImagesFileWriter {
 public:
-    explicit TImagesFileWriter(const std::string& FileName);
+    explicit TImagesFileWriter(const std::string& FileName,
+                               const TCodecSettings& Settings = TCodecSettings::Defaults());
     ~TImagesFileWriter();
     TImagesFileWriter(const TImagesFileWriter&) = delete;
     TImagesFileWriter& operator=(const TImagesFileWriter&) = delete;
@@ -142,6 +147,7 @@ public:
 
 private:
     std::string FFileName;
+    TCodecSettings FSettings;
     std::string FExtension;
     TFileFormatWriter* FWriter;
     std::unique_ptr<platform::TReplacingFileStream> FFile;
@@ -149,13 +155,24 @@ private:
 };
 
 // Describes image ImageIndex of the stream or file; false when no reader takes it or it fails.
-bool GetImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex, TPGImageInfo& Info);
-bool GetImageInfo(const std::string& FileName, int ImageIndex, TPGImageInfo& Info);
+PGRAPHIC_EXPORT bool GetImageInfo(platform::TStream& Stream, std::string_view Extension, int ImageIndex,
+                                  TPGImageInfo& Info);
+PGRAPHIC_EXPORT bool GetImageInfo(const std::string& FileName, int ImageIndex, TPGImageInfo& Info);
 
-// Whether the PBM, PGM and PPM writers use the binary forms (P4-P6) instead of ASCII (P1-P3).
-inline bool PGPxMBinary = false;
+// Describes image ImageIndex as GetImageInfo does, and raises why it cannot: EPGUnknownFileFormat
+// when no reader takes it, the reader's exception (of its format's class and its kind), or the
+// stream's error when the file cannot be opened. The stream's position is kept either way.
+PGRAPHIC_EXPORT TPGImageInfo ReadImageInfo(platform::TStream& Stream, std::string_view Extension,
+                                           int ImageIndex,
+                                           const TCodecSettings& Settings = TCodecSettings::Defaults());
+PGRAPHIC_EXPORT TPGImageInfo ReadImageInfo(const std::string& FileName, int ImageIndex,
+                                           const TCodecSettings& Settings = TCodecSettings::Defaults());
+
+// Whether the PBM, PGM and PPM writers use the binary forms (P4-P6) instead of ASCII (P1-P3), for
+// writes given no TCodecSettings of their own.
+PGRAPHIC_EXPORT inline bool PGPxMBinary = TCodecSettings{}.PxMBinary;
 
 // Lower-cased extension of a file name, without the dot; empty when there is none.
-std::string ExtensionOf(const std::string& FileName);
+PGRAPHIC_EXPORT std::string ExtensionOf(const std::string& FileName);
 
 } // namespace pg

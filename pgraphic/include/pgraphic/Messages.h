@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pgraphic/Exceptions.h"
+#include "pgraphic/Export.h"
 
 #include <span>
 #include <string>
@@ -54,7 +55,7 @@ inline constexpr int Count = 84;
 } // namespace msg
 
 // The whole table, entry n - 1 carrying number n.
-std::span<const TPGLangStr> PGLangStrEntries();
+PGRAPHIC_EXPORT std::span<const TPGLangStr> PGLangStrEntries();
 
 // Raises EPixelGraphic when an entry's number is not its position + 1. The library runs it on its
 // own table when it starts; a table edited out of order fails there instead of showing wrong texts.
@@ -67,8 +68,8 @@ constexpr void CheckMessageTableOrder(std::span<const TPGLangStr> table) {
 }
 
 // Message `number` with the first "%S1", then the first "%S2", then the first "%S3" replaced.
-std::string PGMessage(int number, std::string_view s1 = {}, std::string_view s2 = {},
-                      std::string_view s3 = {});
+PGRAPHIC_EXPORT std::string PGMessage(int number, std::string_view s1 = {}, std::string_view s2 = {},
+                                      std::string_view s3 = {});
 
 // Raises exception class E with message `number` formatted as PGMessage does.
 template <class E>

@@ -1,6 +1,8 @@
 // TPixelGraphic: the in-memory image of the library, a raster laid out exactly as a bottom-up DIB.
 #pragma once
 
+#include "pgraphic/CodecSettings.h"
+#include "pgraphic/Export.h"
 #include "pgraphic/Types.h"
 #include "platform/GlobalMemory.h"
 
@@ -20,6 +22,9 @@ namespace pg {
 
 class TPixelGraphic;
 class TPGCanvas;
+class TNearestColorSearch;
+class TErrorDiffusion;
+struct TNearestPalette;
 
 using TNotifyEvent = std::function<void(TPixelGraphic& Sender)>;
 // Called once per processed row; setting Abort ends the operation early without an error.
@@ -28,8 +33,9 @@ using TPGProgressEvent = std::function<void(TPixelGraphic& Sender, int Step, int
 // Gamma that the pixel data of a freshly created or loaded image is assumed to have.
 inline constexpr long double DisplayGamma = 1.8L;
 
-// Whether loading gamma-corrects pixel data whose gamma differs from DisplayGamma.
-inline bool GammaCorrection = true;
+// Whether loading gamma-corrects pixel data whose gamma differs from DisplayGamma, for loads given
+// no TCodecSettings of their own.
+PGRAPHIC_EXPORT inline bool GammaCorrection = TCodecSettings{}.GammaCorrection;
 
 // Clipboard formats an image can be exchanged in: a bitmap, or a packed DIB.
 inline constexpr std::uint16_t CF_BITMAP = 2;
@@ -63,12 +69,12 @@ struct TPGLogicalPalette {
 };
 
 // Returns a raster to the library's raster memory, which needs its size.
-struct TRasterDeleter {
+struct PGRAPHIC_EXPORT TRasterDeleter {
     std::size_t Bytes = 0;
     void operator()(std::uint8_t* p) const;
 };
 
-class TPixelGraphic {
+class PGRAPHIC_EXPORT TPixelGraphic {
 public:
     TPixelGraphic();
     ~TPixelGraphic();
@@ -205,12 +211,19 @@ public:
 
     // Files and streams. Loading finds the reader by content, else by extension; saving finds the
     // writer by extension and converts the colour resolution when the writer needs another one.
-    void LoadFromFile(const std::string& FileName);
-    void LoadIndexFromFile(const std::string& FileName, int ImageIndex);
-    void LoadFromStream(platform::TStream& Stream);
-    void LoadIndexFromStream(platform::TStream& Stream, std::string_view Extension, int ImageIndex);
-    void SaveToFile(const std::string& FileName);
-    void SaveToStreamAs(platform::TStream& Stream, std::string_view Extension);
+    // The reader or writer follows Settings, by default the library-wide variables as they are at
+    // the call; threads that pass their own never meet another's.
+    void LoadFromFile(const std::string& FileName,
+                      const TCodecSettings& Settings = TCodecSettings::Defaults());
+    void LoadIndexFromFile(const std::string& FileName, int ImageIndex,
+                           const TCodecSettings& Settings = TCodecSettings::Defaults());
+    void LoadFromStream(platform::TStream& Stream,
+                        const TCodecSettings& Settings = TCodecSettings::Defaults());
+    void LoadIndexFromStream(platform::TStream& Stream, std::string_view Extension, int ImageIndex,
+                             const TCodecSettings& Settings = TCodecSettings::Defaults());
+    void SaveToFile(const std::string& FileName, const TCodecSettings& Settings = TCodecSettings::Defaults());
+    void SaveToStreamAs(platform::TStream& Stream, std::string_view Extension,
+                        const TCodecSettings& Settings = TCodecSettings::Defaults());
     // Writes a BMP file, whatever the resolution.
     void SaveToStream(platform::TStream& Stream);
     // A length-prefixed BMP file, as images are embedded in component streams.
@@ -229,10 +242,8 @@ private:
     void BuildHeaderBlock();
     void WriteHeaderColor(std::int32_t Index, TRGB Color);
     void InvalidatePaletteCaches();
-    std::uint32_t NearestIndexFor(TRGB Color);
-    std::uint32_t CachedNearestIndex(TRGB Color);
-    bool PaletteUsesColorCache() const;
-    void BuildColorCache();
+    // The palette as the nearest-colour search looks into it now.
+    TNearestPalette NearestPalette() const;
     // How a colour reaches this image during a copy: bytes, dithering or the nearest index.
     void TransferColor(std::int32_t X, std::int32_t Y, TRGB Color, bool dithering);
 
@@ -261,16 +272,10 @@ private:
     TNotifyEvent FOnProgressStart;
     std::unique_ptr<TPGLogicalPalette> FLogicalPalette;
     std::unique_ptr<TPGCanvas> FCanvas;
-    std::unique_ptr<std::uint8_t[]> FColorCache;  // 32 x 64 x 32 cells of palette indices
-    std::unique_ptr<std::uint8_t[]> FCacheFilled; // one bit per cache cell
-    bool FCacheRebuild = true;
-    std::vector<std::int32_t> FErrorLimit;   // t(e) for e = -255..255 at [e + 255]
-    std::vector<std::int32_t> FErrorBySum;   // t(rounded sum) for sums -4096..4096 at [sum + 4096]
-    std::vector<std::int32_t> FErrorRows[2]; // (Width + 2) x 3 sums in sixteenths
-    int FCurrentErrorRow = 0;
-    TRGB FLastColor = 0;
-    bool FLastResultInvalid = true;
-    std::uint32_t FLastResult = 0;
+    // The image's own: its last lookup and its colour cache, never shared with another image.
+    std::unique_ptr<TNearestColorSearch> FNearest;
+    // Exists from SetupDithering to ReleaseDithering, during one copy into this image.
+    std::unique_ptr<TErrorDiffusion> FDiffusion;
     bool FLogicalPaletteStale = false;
     std::vector<TRGB> FPalette;
     TPaletteIdent FPaletteIdent = pTrueColor;

@@ -76,7 +76,7 @@ std::unique_ptr<TPixelGraphic> TCreateOpenSaveDialogPaintPGThread::Work(const TW
     image->SetReadWarningAction(pgwaIgnore);
     image->SetFastJPEGDecode(true);
     if (!FShown.isEmpty()) image->SetShownSize(FShown.width(), FShown.height());
-    image->LoadFromFile(FPath);
+    image->LoadFromFile(FPath, FCodecSettings);
     if (Thread.Terminated() || image->GetEmpty()) return nullptr;
 
     const QSize fitted = FitPreview({image->Width(), image->Height()}, FInterior);

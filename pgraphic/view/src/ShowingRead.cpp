@@ -3,10 +3,11 @@
 
 namespace pg::view {
 
-std::unique_ptr<TPixelGraphic> ReadForShowing(const std::string& File, QSize Shown) {
+std::unique_ptr<TPixelGraphic> ReadForShowing(const std::string& File, QSize Shown,
+                                              const TCodecSettings& Settings) {
     auto picture = std::make_unique<TPixelGraphic>();
     if (!Shown.isEmpty()) picture->SetShownSize(Shown.width(), Shown.height());
-    picture->LoadFromFile(File);
+    picture->LoadFromFile(File, Settings);
     return picture;
 }
 

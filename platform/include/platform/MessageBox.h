@@ -2,6 +2,8 @@
 // to stderr and the default button is taken.
 #pragma once
 
+#include "Export.h" // beside this header, also where the image library installs it
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,13 +34,13 @@ struct TMessageBoxRequest {
 using TMessageBoxHandler = std::function<TModalResult(const TMessageBoxRequest&)>;
 
 // Shows the box through the installed handler and returns the button that closed it.
-TModalResult ShowMessageBox(const TMessageBoxRequest& request);
+PLATFORM_EXPORT TModalResult ShowMessageBox(const TMessageBoxRequest& request);
 
 // Installs `handler` (an empty one restores the console fallback) and returns the previous one.
-TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
+PLATFORM_EXPORT TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
 
 // The answer a box gives when nobody is there to press a button.
-TModalResult DefaultAnswer(const TMessageBoxRequest& request);
+PLATFORM_EXPORT TModalResult DefaultAnswer(const TMessageBoxRequest& request);
 
 // Installs a handler for the lifetime of the object, restoring the previous one afterwards.
 class TScopedMessageBoxHandler {

@@ -15,7 +15,7 @@ namespace platform {
 
 // Raised when a file that must not replace anything finds its name taken, also by a file that
 // appeared while it was written.
-class EFileExists : public EFCreateError {
+class PLATFORM_EXPORT EFileExists : public EFCreateError {
 public:
     using EFCreateError::EFCreateError;
 };
@@ -31,7 +31,7 @@ public:
 // not write is never replaced. The new file has the old one's permission bits, without the set-id,
 // sticky and world-write bits; a new file gets `permissions` when given, else the usual ones less
 // the umask.
-class TReplacingFileStream : public TFileStream {
+class PLATFORM_EXPORT TReplacingFileStream : public TFileStream {
 public:
     enum class TTarget {
         Replace,   // replaces the file of that name, if any
@@ -53,7 +53,7 @@ private:
 
 // Whether replacing `path` would put the new file under the name `other` (taken as it is, without
 // following a link): a logo that leads to its own backup must not overwrite it.
-bool ReplacingWriteLandsOn(const std::string& path, const std::string& other);
+PLATFORM_EXPORT bool ReplacingWriteLandsOn(const std::string& path, const std::string& other);
 
 // Seams for tests of what a kill or another process does between the steps of a commit.
 namespace replacing_seam {
@@ -61,9 +61,9 @@ enum class TStep {
     Synced, // the new file is complete and durable, not yet named
     Named   // it has its temporary name, not yet the target's
 };
-void SetStepHook(std::function<void(TStep)> hook);
+PLATFORM_EXPORT void SetStepHook(std::function<void(TStep)> hook);
 // Off: temporary files are named, as on a file system without unnamed ones.
-void SetUnnamedTemporaries(bool enabled);
+PLATFORM_EXPORT void SetUnnamedTemporaries(bool enabled);
 } // namespace replacing_seam
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // Byte streams: the abstract stream with complete reads and writes, files and memory.
 #pragma once
 
+#include "Export.h" // beside this header, also where the image library installs it
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,33 +12,33 @@
 
 namespace platform {
 
-class EStreamError : public std::runtime_error {
+class PLATFORM_EXPORT EStreamError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 // Read and write errors say what went wrong where the one who raises them knows more.
-class EReadError : public EStreamError {
+class PLATFORM_EXPORT EReadError : public EStreamError {
 public:
     EReadError() : EStreamError("Stream read error") {}
     explicit EReadError(const std::string& message) : EStreamError(message) {}
 };
-class EWriteError : public EStreamError {
+class PLATFORM_EXPORT EWriteError : public EStreamError {
 public:
     EWriteError() : EStreamError("Stream write error") {}
     explicit EWriteError(const std::string& message) : EStreamError(message) {}
 };
-class EFOpenError : public EStreamError {
+class PLATFORM_EXPORT EFOpenError : public EStreamError {
 public:
     using EStreamError::EStreamError;
 };
-class EFCreateError : public EStreamError {
+class PLATFORM_EXPORT EFCreateError : public EStreamError {
 public:
     using EStreamError::EStreamError;
 };
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
-class TStream {
+class PLATFORM_EXPORT TStream {
 public:
     virtual ~TStream() = default;
 
@@ -62,7 +64,7 @@ public:
 // for reading is read ahead in large blocks, so that many small reads cost no more than a few large
 // ones; the position is always that of the next byte the caller gets. Only a regular file is opened
 // for reading: a FIFO or device is refused, never waited on.
-class TFileStream : public TStream {
+class PLATFORM_EXPORT TFileStream : public TStream {
 public:
     enum class TMode {
         OpenRead,
@@ -106,7 +108,7 @@ private:
 };
 
 // A growable stream in memory.
-class TMemoryStream : public TStream {
+class PLATFORM_EXPORT TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
     explicit TMemoryStream(std::vector<std::uint8_t> bytes) : FBytes(std::move(bytes)) {}

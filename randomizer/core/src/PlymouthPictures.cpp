@@ -1,5 +1,5 @@
 // TfmZephrix: the pictures of the Plymouth theme, the logos as installed, widened back to 640 x 400.
-#include "pgraphic/PngSettings.h"
+#include "pgraphic/CodecSettings.h"
 #include "platform/ReplacingFileStream.h"
 #include "randomizer/MainForm.h"
 
@@ -30,16 +30,10 @@ std::unique_ptr<platform::TReplacingFileStream> WritePicture(pg::TPixelGraphic& 
     auto file = std::make_unique<platform::TReplacingFileStream>(name);
     // Stored, not compressed: the pictures are made at every boot and read once at shutdown, and
     // compressing them, even at zlib's fastest level, added a quarter to a run with a picture
-    // background to save 160 KB. The level is the library's, so it is put back.
-    const int level = pg::PGPNGCompressionLevel;
-    pg::PGPNGCompressionLevel = 0;
-    try {
-        picture.SaveToStreamAs(*file, "png");
-    } catch (...) {
-        pg::PGPNGCompressionLevel = level;
-        throw;
-    }
-    pg::PGPNGCompressionLevel = level;
+    // background to save 160 KB.
+    pg::TCodecSettings settings = pg::TCodecSettings::Defaults();
+    settings.PNGCompressionLevel = 0;
+    picture.SaveToStreamAs(*file, "png", settings);
     return file;
 }
 

@@ -42,6 +42,8 @@ private:
     QSize FInterior;
     QSize FShown;
     TPreviewSettings FSettings;
+    // Taken where the job is made, so that the worker never reads the library-wide variables.
+    TCodecSettings FCodecSettings = TCodecSettings::Defaults();
     int FScreenBits;
     QObject& FReceiver;
     unsigned FGeneration;
